@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// Loads the built module through JUCE's VST3 hosting classes, as a host does.
+namespace tessarine::host
+{
+// The bundle in the build tree.
+juce::File bundle();
+
+// The module's plug-in description, as a host's scan finds it.
+juce::PluginDescription describePlugin();
+
+// A new instance, prepared for the given rate and block size with the default stereo layout.
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 48000.0, int blockSize = 512);
+
+// A new instance, not prepared.
+std::unique_ptr<juce::AudioPluginInstance> createPlugin();
+
+// The parameter whose name is the given text; fails the test when there is none.
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);
+} // namespace tessarine::host

@@ -1,0 +1,16 @@
+// Entry point of the in-process test programs: a private HOME, then the JUCE message manager on
+// the main thread, which is the message thread for every test.
+#include "tests/support/TemporaryHome.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+int main (int argc, char** argv)
+{
+    tessarine::test::useTemporaryHome();
+    ::testing::InitGoogleTest (&argc, argv);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
