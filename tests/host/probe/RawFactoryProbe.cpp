@@ -7,6 +7,11 @@
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <atomic>
 #include <cstdio>
@@ -66,6 +71,23 @@ std::string hex (const TUID id)
         text += byte;
     }
     return text;
+}
+
+std::string narrow (const Vst::TChar* text)
+{
+    std::string result;
+    for (; *text != 0; ++text)
+        result += *text < 128 ? (char) *text : '?';
+    return result;
+}
+
+template <typename Interface>
+Interface* queryFrom (FUnknown* object, const TUID iid)
+{
+    void* result = nullptr;
+    if (object == nullptr || object->queryInterface (iid, &result) != kResultOk)
+        return nullptr;
+    return static_cast<Interface*> (result);
 }
 
 // The 16 bytes of a class ID as this platform's SDK lays them out.
@@ -210,6 +232,88 @@ void checkFactory (IPluginFactory& factory)
     }
     factory2->release();
 }
+
+// The component and the controller, connected as a host connects them: programs, units and
+// the timing the component asks for.
+void checkInstance (IPluginFactory& factory)
+{
+    PClassInfo componentClass {}, controllerClass {};
+    factory.getClassInfo (0, &componentClass);
+    factory.getClassInfo (1, &controllerClass);
+
+    Vst::IComponent* component = nullptr;
+    Vst::IEditController* controller = nullptr;
+    factory.createInstance (componentClass.cid, Vst::IComponent_iid, reinterpret_cast<void**> (&component));
+    factory.createInstance (controllerClass.cid, Vst::IEditController_iid, reinterpret_cast<void**> (&controller));
+    check (component != nullptr && controller != nullptr, "component and controller are created");
+    if (component == nullptr || controller == nullptr)
+        return;
+
+    check (component->initialize (nullptr) == kResultOk, "component initialises");
+    check (controller->initialize (nullptr) == kResultOk, "controller initialises");
+    TUID controllerId {};
+    component->getControllerClassId (controllerId);
+    check (hex (controllerId) == hex (controllerClass.cid), "component names class 1 as its controller");
+    check (component->getBusCount (Vst::kEvent, Vst::kInput) == 0 && component->getBusCount (Vst::kEvent, Vst::kOutput) == 0,
+           "no event buses");
+
+    auto* componentConnection = queryFrom<Vst::IConnectionPoint> (component, Vst::IConnectionPoint_iid);
+    auto* controllerConnection = queryFrom<Vst::IConnectionPoint> (controller, Vst::IConnectionPoint_iid);
+    if (componentConnection != nullptr && controllerConnection != nullptr)
+    {
+        componentConnection->connect (controllerConnection);
+        controllerConnection->connect (componentConnection);
+    }
+
+    if (auto* requirements = queryFrom<Vst::IProcessContextRequirements> (component, Vst::IProcessContextRequirements_iid))
+    {
+        const auto flags = requirements->getProcessContextRequirements();
+        check (flags == 0x7FF, "process context requirements 0x7FF, got " + std::to_string (flags));
+        requirements->release();
+    }
+    else
+    {
+        check (false, "component offers IProcessContextRequirements");
+    }
+
+    check (controller->getParameterCount() == 11, "eleven parameters");
+
+    auto* units = queryFrom<Vst::IUnitInfo> (controller, Vst::IUnitInfo_iid);
+    check (units != nullptr, "controller offers IUnitInfo");
+    if (units != nullptr)
+    {
+        check (units->getProgramListCount() == 1, "one program list");
+        Vst::ProgramListInfo list {};
+        check (units->getProgramListInfo (0, list) == kResultOk, "program list info");
+        check (list.id == 0x70727374, "program list ID 0x70727374");
+        check (narrow (list.name) == "Factory Presets", "program list named \"Factory Presets\" (got \"" + narrow (list.name) + "\")");
+        check (list.programCount == 1, "one program");
+        Vst::String128 programName {};
+        units->getProgramName (list.id, 0, programName);
+        check (narrow (programName).empty(), "the program's name is empty");
+
+        check (units->getUnitCount() == 1, "one unit");
+        Vst::UnitInfo unit {};
+        units->getUnitInfo (0, unit);
+        check (narrow (unit.name) == "Root Unit", "unit named \"Root Unit\" (got \"" + narrow (unit.name) + "\")");
+        check (unit.programListId == list.id, "the root unit refers to the program list");
+        units->release();
+    }
+
+    if (componentConnection != nullptr && controllerConnection != nullptr)
+    {
+        componentConnection->disconnect (controllerConnection);
+        controllerConnection->disconnect (componentConnection);
+    }
+    if (componentConnection != nullptr)
+        componentConnection->release();
+    if (controllerConnection != nullptr)
+        controllerConnection->release();
+    controller->terminate();
+    component->terminate();
+    controller->release();
+    component->release();
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -251,6 +355,7 @@ int main (int argc, char** argv)
         if (auto* factory = getFactory())
         {
             checkFactory (*factory);
+            checkInstance (*factory);
             factory->release();
         }
 
