@@ -6,7 +6,9 @@ namespace tessarine::host
 {
 juce::File bundle()
 {
-    return juce::File (TESSARINE_BUNDLE);
+    // TESSARINE_BUNDLE in the environment checks another build, such as the installed one.
+    const auto chosen = juce::SystemStats::getEnvironmentVariable ("TESSARINE_BUNDLE", TESSARINE_BUNDLE);
+    return juce::File (chosen);
 }
 
 juce::PluginDescription describePlugin()

@@ -7,7 +7,7 @@
 // Loads the built module through JUCE's VST3 hosting classes, as a host does.
 namespace tessarine::host
 {
-// The bundle in the build tree.
+// The bundle in the build tree, or the one the environment variable TESSARINE_BUNDLE names.
 juce::File bundle();
 
 // The module's plug-in description, as a host's scan finds it.
