@@ -1,0 +1,197 @@
+#include "engine/SimpleDelay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// A prepared line; push() feeds samples at one fixed delay and returns the outputs.
+struct DelayLine : ::testing::Test
+{
+    SimpleDelay line;
+
+    std::vector<float> push (const std::vector<float>& input, float delaySeconds)
+    {
+        std::vector<float> output;
+        for (float x : input)
+            output.push_back (line.processFrame (x, delaySeconds));
+        return output;
+    }
+};
+
+struct WholeDelay
+{
+    float sampleRate;
+    int samples;
+};
+
+class WholeSampleDelay : public ::testing::TestWithParam<WholeDelay>
+{
+};
+
+TEST_P (WholeSampleDelay, ReturnsTheInputOfKCallsEarlierUnchanged)
+{
+    const auto [sampleRate, samples] = GetParam();
+    SimpleDelay line;
+    line.prepare (sampleRate);
+
+    const float delaySeconds = static_cast<float> (samples) / sampleRate;
+    ASSERT_EQ (delaySeconds * sampleRate, static_cast<float> (samples)) << "the table needs exact products";
+
+    std::vector<float> inputs;
+    for (int n = 0; n < samples + 300; ++n)
+        inputs.push_back (0.001f * static_cast<float> ((n * 7919) % 2001) - 1.0f);
+
+    for (size_t n = 0; n < inputs.size(); ++n)
+    {
+        const float expected = n >= static_cast<size_t> (samples) ? inputs[n - static_cast<size_t> (samples)] : 0.0f;
+        ASSERT_EQ (line.processFrame (inputs[n], delaySeconds), expected) << "call " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (DelayLine,
+                          WholeSampleDelay,
+                          ::testing::Values (WholeDelay { 48000.0f, 0 },
+                                             WholeDelay { 48000.0f, 1 },
+                                             WholeDelay { 48000.0f, 2 },
+                                             WholeDelay { 32768.0f, 1024 },
+                                             WholeDelay { 44100.0f, 44100 },
+                                             WholeDelay { 1024.0f, 1023 }));
+
+TEST_F (DelayLine, PrepareSizesTheLineForOneSecond)
+{
+    line.prepare (44100.0f);
+    EXPECT_EQ (line.getMaxDelaySamples(), 44100);
+    EXPECT_EQ (line.getSize(), 44102);
+    EXPECT_EQ (line.getSampleRate(), 44100.0f);
+}
+
+TEST_F (DelayLine, DelaysOutsideTheCapacityAreClamped)
+{
+    // Length 1024 at 1024 Hz, so the clamped reads stand on whole samples.
+    line.prepare (1024.0f);
+    std::vector<float> ramp;
+    for (int n = 0; n < 1100; ++n)
+        ramp.push_back (static_cast<float> (n + 1));
+
+    struct Case
+    {
+        float requestedSeconds;
+        float expectedSamples;
+    };
+    for (const Case c : { Case { 2.0f, 1024.0f }, Case { 1.0e9f, 1024.0f }, Case { -0.5f, 0.0f }, Case { -1.0e9f, 0.0f } })
+    {
+        line.clear();
+        const auto output = push (ramp, c.requestedSeconds);
+        const float last = ramp.back();
+        EXPECT_EQ (output.back(), last - c.expectedSamples) << "requested " << c.requestedSeconds << " s";
+    }
+}
+
+TEST_F (DelayLine, NanDelayReadsAsZeroInsteadOfLeavingTheBuffer)
+{
+    line.prepare (1000.0f);
+    EXPECT_EQ (line.processFrame (0.75f, std::nanf ("")), 0.75f);
+}
+
+TEST_F (DelayLine, HalfwayBetweenEqualPairsReturnsTheMean)
+{
+    line.prepare (1000.0f);
+    const float a = 0.3f;
+    const float b = -0.7f;
+    // History ... a, a, b, b with the read halfway between the inner a and b: taps a, a, b, b.
+    for (float x : { a, a, b, b })
+        line.processFrame (x, 0.0f);
+    // The next call writes 0, so b, b, a, a sit at 1, 2, 3, 4 samples back; 2.5 lies between them.
+    EXPECT_FLOAT_EQ (line.processFrame (0.0f, 0.0025f), (a + b) / 2.0f);
+}
+
+TEST_F (DelayLine, ConstantInputGivesTheConstantForAnyFractionalDelay)
+{
+    line.prepare (48000.0f);
+    const std::vector<float> constant (48100, 0.625f);
+    for (float delay : { 0.00001f, 0.0123456f, 0.5f, 0.99999f })
+    {
+        line.clear();
+        const auto output = push (constant, delay);
+        EXPECT_NEAR (output.back(), 0.625f, 1.0e-6f) << delay;
+    }
+}
+
+TEST_F (DelayLine, SilentAfterPrepareAndClearUntilTheFirstSampleArrives)
+{
+    line.prepare (8000.0f);
+    push (std::vector<float> (500, 1.0f), 0.01f);
+    line.clear();
+
+    std::vector<float> impulse (200, 0.0f);
+    impulse[0] = 1.0f;
+    const auto output = push (impulse, 0.01f); // 80 samples
+    for (int n = 0; n < 79; ++n)
+        ASSERT_EQ (output[static_cast<size_t> (n)], 0.0f) << n;
+    EXPECT_EQ (output[80], 1.0f);
+}
+
+TEST_F (DelayLine, BlockInPlaceMatchesSeparateArraysAndProcessFrame)
+{
+    SimpleDelay separate;
+    SimpleDelay inPlace;
+    line.prepare (48000.0f);
+    separate.prepare (48000.0f);
+    inPlace.prepare (48000.0f);
+
+    const int n = 4096;
+    std::vector<float> input (n), delay (n), output (n, 99.0f);
+    for (int k = 0; k < n; ++k)
+    {
+        input[static_cast<size_t> (k)] = std::sin (0.01f * static_cast<float> (k)) + (k == 7 ? 1.0f : 0.0f);
+        delay[static_cast<size_t> (k)] = 0.01f + 0.004f * std::sin (0.003f * static_cast<float> (k)); // moving, fractional
+    }
+    std::vector<float> buffer = input;
+
+    separate.processBlock (input.data(), delay.data(), output.data(), n);
+    inPlace.processBlock (buffer.data(), delay.data(), buffer.data(), n);
+
+    for (int k = 0; k < n; ++k)
+    {
+        const auto i = static_cast<size_t> (k);
+        const float expected = line.processFrame (input[i], delay[i]);
+        ASSERT_EQ (output[i], expected) << k;
+        ASSERT_EQ (buffer[i], expected) << k;
+    }
+}
+
+TEST_F (DelayLine, UnpreparedLineReturnsZeroAndLeavesBlocksUntouched)
+{
+    EXPECT_FALSE (line.isPrepared());
+    EXPECT_EQ (line.processFrame (1.0f, 0.0f), 0.0f);
+
+    std::vector<float> input (16, 1.0f), delay (16, 0.0f), output (16, 42.0f);
+    line.processBlock (input.data(), delay.data(), output.data(), 16);
+    EXPECT_EQ (output, std::vector<float> (16, 42.0f));
+
+    line.prepare (1000.0f);
+    line.processBlock (input.data(), delay.data(), output.data(), 0);
+    EXPECT_EQ (output, std::vector<float> (16, 42.0f)) << "an empty block writes nothing";
+}
+
+TEST_F (DelayLine, PreparingAgainReplacesTheBufferWithASilentOneAtTheNewRate)
+{
+    line.prepare (44100.0f);
+    push (std::vector<float> (1000, 1.0f), 0.001f);
+
+    line.prepare (96000.0f);
+    EXPECT_EQ (line.getSize(), 96002);
+    EXPECT_EQ (line.getMaxDelaySamples(), 96000);
+    const float* history = line.getBuffer();
+    for (int i = 0; i < line.getSize(); ++i)
+        ASSERT_EQ (history[i], 0.0f) << i;
+
+    // Delays now count samples at the new rate.
+    std::vector<float> impulse (200, 0.0f);
+    impulse[0] = 1.0f;
+    EXPECT_EQ (push (impulse, 0.001f)[96], 1.0f);
+}
+} // namespace
