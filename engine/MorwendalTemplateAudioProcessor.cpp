@@ -21,7 +21,8 @@ MorwendalTemplateAudioProcessor::MorwendalTemplateAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, nullptr)
+      valueTreeState (*this, nullptr),
+      presetManager (valueTreeState)
 {
     using namespace morwendal;
     using Unit = ParameterUnit;
@@ -129,12 +130,17 @@ void MorwendalTemplateAudioProcessor::changeProgramName (int, const juce::String
 {
 }
 
-void MorwendalTemplateAudioProcessor::getStateInformation (juce::MemoryBlock&)
+void MorwendalTemplateAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const auto state = presetManager.createStateXml();
+    copyXmlToBinary (state, destData);
 }
 
-void MorwendalTemplateAudioProcessor::setStateInformation (const void*, int)
+void MorwendalTemplateAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Anything that is not our XML block yields no element and changes nothing.
+    const auto state = getXmlFromBinary (data, sizeInBytes);
+    presetManager.restoreStateXml (state.get());
 }
 
 bool MorwendalTemplateAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -150,6 +156,16 @@ bool MorwendalTemplateAudioProcessor::isBusesLayoutSupported (const BusesLayout&
 juce::AudioProcessorValueTreeState& MorwendalTemplateAudioProcessor::getValueTreeState()
 {
     return valueTreeState;
+}
+
+morwendal::PresetManager& MorwendalTemplateAudioProcessor::getPresetManager()
+{
+    return presetManager;
+}
+
+morwendal::PreferenceManager& MorwendalTemplateAudioProcessor::getPreferenceManager()
+{
+    return preferenceManager;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

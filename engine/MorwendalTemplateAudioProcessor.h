@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "presets/PreferenceManager.h"
+#include "presets/PresetManager.h"
+
 // The plug-in instance: buses, the ten parameters in their tree state, the fixed answers to the
 // host, and the audio engine.
 class MorwendalTemplateAudioProcessor : public juce::AudioProcessor
@@ -39,9 +42,13 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     juce::AudioProcessorValueTreeState& getValueTreeState();
+    morwendal::PresetManager& getPresetManager();
+    morwendal::PreferenceManager& getPreferenceManager();
 
 private:
     juce::AudioProcessorValueTreeState valueTreeState;
+    morwendal::PresetManager presetManager;
+    morwendal::PreferenceManager preferenceManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorwendalTemplateAudioProcessor)
 };

@@ -53,4 +53,34 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
     ADD_FAILURE() << "no parameter named " << name;
     return nullptr;
 }
+// JUCE's VST3 host keeps the component's chunk base64-encoded in an element of its own state.
+namespace
+{
+const char* const hostStateTag = "VST3PluginState";
+const char* const componentChunkTag = "IComponent";
+} // namespace
+
+juce::MemoryBlock componentState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    juce::MemoryBlock chunk;
+    if (xml == nullptr || ! xml->hasTagName (hostStateTag) || xml->getChildByName (componentChunkTag) == nullptr)
+    {
+        ADD_FAILURE() << "the host state holds no component chunk";
+        return chunk;
+    }
+    chunk.fromBase64Encoding (xml->getChildByName (componentChunkTag)->getAllSubText());
+    return chunk;
+}
+
+void setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk)
+{
+    juce::XmlElement xml (hostStateTag);
+    xml.createNewChildElement (componentChunkTag)->addTextElement (chunk.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
 } // namespace tessarine::host

@@ -21,4 +21,12 @@ std::unique_ptr<juce::AudioPluginInstance> createPlugin();
 
 // The parameter whose name is the given text; fails the test when there is none.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);
+
+// The chunk that the module's component gives the host for its project (the processor's block
+// and the framework's trailer), as a host stores it.
+juce::MemoryBlock componentState (juce::AudioPluginInstance& instance);
+
+// Hands a chunk to the module as a host reopening a project does: to the component, then to the
+// controller, after which the host reads the parameters back.
+void setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk);
 } // namespace tessarine::host

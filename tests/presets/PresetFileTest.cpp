@@ -1,0 +1,223 @@
+// Reading and writing preset files: the checks in order, what is applied, and that a write never
+// destroys a file that was there.
+#include "tests/presets/PresetTestFixture.h"
+
+#include "engine/ParameterIds.h"
+#include "engine/ProductConstants.h"
+
+#include <sys/resource.h>
+#include <csignal>
+
+namespace
+{
+using namespace morwendal;
+using tessarine::test::PresetFixture;
+using tessarine::test::presetText;
+using tessarine::test::LabelOfCase;
+
+class PresetFile : public PresetFixture
+{
+};
+
+TEST_F (PresetFile, FreshManagerNamesTheDefaultPresetWithoutReadingIt)
+{
+    EXPECT_EQ (presets().getCurrentPresetPath(), kDefaultPresetPath);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Default");
+    EXPECT_EQ (takeChangeMessages(), 0);
+}
+
+TEST_F (PresetFile, SaveThenLoadRestoresEveryParameter)
+{
+    setPlain (kParameter_PreDelay, -250.0f);
+    setPlain (kParameter_Size, 64.0f);
+    setPlain (kParameter_Pitch, -5.0f);
+    setPlain (kParameter_Frequency, 2.5f);
+    setPlain (kParameter_Return, 12.5f);
+    const auto saved = allPlainValues();
+
+    const auto file = folder.getChildFile ("My Hall.mwx");
+    presets().savePreset (file);
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (presets().getCurrentPresetPath(), file.getFullPathName());
+    EXPECT_EQ (presets().getCurrentPresetName(), "My Hall");
+    EXPECT_EQ (takeChangeMessages(), 1);
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                  "\r\n<Morwendal product=\"Tessarine v2\" version=\"2.1.1\">\r\n  <Parameters>"));
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getNumChildElements(), 1);
+    EXPECT_EQ (xml->getFirstChildElement()->getNumChildElements(), 10);
+
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    presets().setCurrentPresetPath (kDefaultPresetPath);
+    takeChangeMessages();
+
+    presets().loadPreset (file);
+    EXPECT_EQ (allPlainValues(), saved);
+    EXPECT_EQ (presets().getCurrentPresetPath(), file.getFullPathName());
+    EXPECT_EQ (takeChangeMessages(), 1);
+    EXPECT_TRUE (alerts.empty());
+}
+
+TEST_F (PresetFile, AnotherVersionTextLoadsAndReloadingTheCurrentFileReapplies)
+{
+    const auto file = writeFile ("Old.mwx", presetText ({ { "Size", 42.0f } }).replace ("version=\"2.1.1\"", "version=\"1.0\""));
+    presets().loadPreset (file);
+    EXPECT_EQ (plain (kParameter_Size), 42.0f);
+    EXPECT_EQ (takeChangeMessages(), 1);
+
+    setPlain (kParameter_Size, 90.0f);
+    presets().loadPreset (file);
+    EXPECT_EQ (plain (kParameter_Size), 42.0f);
+    EXPECT_EQ (takeChangeMessages(), 1);
+}
+
+TEST_F (PresetFile, PartialPresetSetsOnlyWhatItNames)
+{
+    setPlain (kParameter_Decay, 33.0f);
+    setPlain (kParameter_Depth, 70.0f);
+    auto expected = allPlainValues();
+
+    // "Depth" has an entry without a value (its default), "Nonsense" names no parameter.
+    const auto file = writeFile ("Partial.mwx",
+                                 "<Morwendal product=\"Tessarine v2\"><Parameters>"
+                                 "<PARAM id=\"Size\" value=\"55\"/><PARAM id=\"Depth\"/>"
+                                 "<PARAM id=\"Nonsense\" value=\"3\"/></Parameters></Morwendal>");
+    presets().loadPreset (file);
+    expected["Size"] = 55.0f;
+    expected["Depth"] = 25.0f;
+    EXPECT_EQ (allPlainValues(), expected);
+
+    // The host state taken now holds every parameter at the value it really has, so restoring
+    // it elsewhere gives the same sound.
+    const auto state = presets().createStateXml();
+    MorwendalTemplateAudioProcessor other;
+    other.getPresetManager().restoreStateXml (&state);
+    for (const auto& [id, value] : expected)
+        EXPECT_EQ (other.getValueTreeState().getRawParameterValue (id)->load(), value) << id;
+}
+
+struct RefusedPreset
+{
+    const char* label;
+    const char* fileName;
+    juce::String text;
+    bool warns;
+};
+
+class RefusedPresetFile : public PresetFixture, public ::testing::WithParamInterface<RefusedPreset>
+{
+};
+
+TEST_P (RefusedPresetFile, ChangesNothing)
+{
+    const auto& refused = GetParam();
+    setPlain (kParameter_Size, 61.0f);
+    const auto before = allPlainValues();
+    const auto pathBefore = presets().getCurrentPresetPath();
+
+    auto file = folder.getChildFile (refused.fileName);
+    if (refused.text.isNotEmpty())
+        file = writeFile (refused.fileName, refused.text);
+    presets().loadPreset (file);
+
+    EXPECT_EQ (allPlainValues(), before);
+    EXPECT_EQ (presets().getCurrentPresetPath(), pathBefore);
+    EXPECT_EQ (takeChangeMessages(), 0);
+
+    if (! refused.warns)
+    {
+        EXPECT_TRUE (alerts.empty());
+        return;
+    }
+
+    ASSERT_EQ (alerts.size(), 1u);
+    const auto& box = alerts.front();
+    const auto name = juce::File::createFileWithoutCheckingPath (refused.fileName).getFileNameWithoutExtension();
+    EXPECT_EQ (box.getIconType(), juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ ((int) box.getIconType(), 2);
+    EXPECT_EQ (box.getTitle(), "Morwendal Tessarine v2");
+    EXPECT_EQ (box.getMessage(), "Unable to read data from preset \"" + name
+                                     + "\": incompatible format. Please remove this file from the preset folder.");
+    ASSERT_EQ (box.getNumButtons(), 1);
+    EXPECT_EQ (box.getButtonText (0), "OK");
+    EXPECT_EQ (box.getAssociatedComponent(), nullptr);
+}
+
+const std::map<juce::String, float> oneValue { { "Size", 12.0f } };
+
+INSTANTIATE_TEST_SUITE_P (
+    LoadPreset,
+    RefusedPresetFile,
+    ::testing::Values (
+        RefusedPreset { "AnotherMaker", "Their Hall.mwx", presetText (oneValue, "Othermaker"), true },
+        RefusedPreset { "MakerInOtherCase", "Lower.mwx", presetText (oneValue, "morwendal"), true },
+        RefusedPreset { "AnotherProduct", "Plate.v1.mwx", presetText (oneValue, "Morwendal", "product=\"Tessarine\""), true },
+        RefusedPreset { "ProductInOtherCase", "Case.mwx", presetText (oneValue, "Morwendal", "product=\"tessarine v2\""), true },
+        RefusedPreset { "MissingProduct", "No Product.mwx", presetText (oneValue, "Morwendal", "maker=\"x\""), true },
+        RefusedPreset { "NoParametersChild", "Empty.mwx", "<Morwendal product=\"Tessarine v2\" version=\"2.1.1\"><Other/></Morwendal>", false },
+        RefusedPreset { "ParametersInOtherCase", "Lowercase.mwx", "<Morwendal product=\"Tessarine v2\"><parameters><PARAM id=\"Size\" value=\"12\"/></parameters></Morwendal>", false },
+        RefusedPreset { "NotXml", "Broken.mwx", "this is not a preset", false },
+        RefusedPreset { "TruncatedXml", "Cut.mwx", presetText (oneValue).substring (0, 90), false },
+        RefusedPreset { "MissingFile", "Gone.mwx", {}, false }),
+    LabelOfCase());
+
+TEST_F (PresetFile, SavingIntoAMissingFolderFailsQuietly)
+{
+    const auto missingFolder = folder.getChildFile ("Nowhere");
+    presets().savePreset (missingFolder.getChildFile ("Lost.mwx"));
+
+    EXPECT_FALSE (missingFolder.exists());
+    EXPECT_EQ (presets().getCurrentPresetPath(), kDefaultPresetPath);
+    EXPECT_EQ (takeChangeMessages(), 0);
+}
+
+// Fails every write past a few bytes, as a full disk would, for as long as it lives.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limited);
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
+
+TEST_F (PresetFile, FailedSaveLeavesTheExistingFileIntact)
+{
+    const juce::String original = presetText ({ { "Size", 10.0f } });
+    const auto file = writeFile ("Keep.mwx", original);
+
+    {
+        const ScopedFileSizeLimit diskFull (64);
+        presets().savePreset (file);
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), original);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ (presets().getCurrentPresetPath(), kDefaultPresetPath);
+    EXPECT_EQ (takeChangeMessages(), 0);
+
+    // Without the limit the same save replaces the file.
+    setPlain (kParameter_Size, 80.0f);
+    presets().savePreset (file);
+    EXPECT_NE (file.loadFileAsString(), original);
+    EXPECT_EQ (presets().getCurrentPresetPath(), file.getFullPathName());
+}
+} // namespace

@@ -1,0 +1,65 @@
+#include "tests/presets/PresetTestFixture.h"
+
+namespace tessarine::test
+{
+PresetFixture::PresetFixture()
+    // Inside the test program's private HOME, so that parallel test programs never share it.
+    : folder (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Preset Folder"))
+{
+    folder.createDirectory();
+    presets().setAlertPresenter ([this] (const juce::MessageBoxOptions& options) { alerts.push_back (options); });
+    presets().addChangeListener (this);
+}
+
+PresetFixture::~PresetFixture()
+{
+    presets().removeChangeListener (this);
+    folder.deleteRecursively();
+}
+
+void PresetFixture::setPlain (const juce::String& id, float value)
+{
+    auto* parameter = processor.getValueTreeState().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+float PresetFixture::plain (const juce::String& id)
+{
+    return processor.getValueTreeState().getRawParameterValue (id)->load();
+}
+
+std::map<juce::String, float> PresetFixture::allPlainValues()
+{
+    std::map<juce::String, float> values;
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
+        values[id] = plain (id);
+    }
+    return values;
+}
+
+juce::File PresetFixture::writeFile (const juce::String& name, const juce::String& text)
+{
+    auto file = folder.getChildFile (name);
+    EXPECT_TRUE (file.replaceWithText (text, false, false, nullptr));
+    return file;
+}
+
+juce::String presetText (const std::map<juce::String, float>& values,
+                         const juce::String& root,
+                         const juce::String& productAttribute)
+{
+    juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + " " + productAttribute
+                        + " version=\"2.1.1\">\n  <Parameters>\n";
+    for (const auto& [id, value] : values)
+        text << "    <PARAM id=\"" << id << "\" value=\"" << juce::String (value) << "\"/>\n";
+    return text + "  </Parameters>\n</" + root + ">\n";
+}
+
+int PresetFixture::takeChangeMessages()
+{
+    presets().dispatchPendingMessages();
+    return std::exchange (changeMessages, 0);
+}
+} // namespace tessarine::test
