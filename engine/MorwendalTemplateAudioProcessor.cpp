@@ -4,8 +4,44 @@
 #include "engine/ProductConstants.h"
 #include "engine/ParameterToolkit.h"
 
+#include <algorithm>
+#include <cmath>
+#include <new>
+
 namespace
 {
+// Host order of the parameters, which is also the order of the smoothers and their buffers.
+enum ParameterIndex
+{
+    preDelayIndex, sizeIndex, pitchIndex, decayIndex, brightnessIndex,
+    frequencyIndex, depthIndex, inputIndex, sendIndex, returnIndex
+};
+
+// Smoothing time of each control in seconds: Size moves slowly so the room does not warble.
+constexpr float smoothingTimes[] = { 0.25f, 2.5f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f };
+
+// The engine's rate when a host prepares with a rate it cannot run at (zero, negative, NaN).
+constexpr double fallbackSampleRate = 44100.0;
+constexpr double lowestSampleRate = 1000.0;
+
+std::unique_ptr<float[]> allocateBlock (int numSamples)
+{
+    return std::unique_ptr<float[]> (new (std::nothrow) float[static_cast<size_t> (numSamples)]);
+}
+
+void multiply (const float* a, const float* b, float* out, int numSamples) noexcept
+{
+    for (int k = 0; k < numSamples; ++k)
+        out[k] = a[k] * b[k];
+}
+
+void mix (const float* returnGain, const float* reverbOut, const float* inputGain, const float* dry,
+          float* out, int numSamples) noexcept
+{
+    for (int k = 0; k < numSamples; ++k)
+        out[k] = returnGain[k] * reverbOut[k] + inputGain[k] * dry[k];
+}
+
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id,
                                                       float start,
                                                       float end,
@@ -54,23 +90,153 @@ MorwendalTemplateAudioProcessor::MorwendalTemplateAudioProcessor()
     valueTreeState.state = juce::ValueTree (juce::Identifier ("Parameters"));
 }
 
-MorwendalTemplateAudioProcessor::~MorwendalTemplateAudioProcessor() = default;
+MorwendalTemplateAudioProcessor::~MorwendalTemplateAudioProcessor()
+{
+    releaseBlockBuffers();
+}
 
 const juce::String MorwendalTemplateAudioProcessor::getName() const
 {
     return JucePlugin_Name;
 }
 
-void MorwendalTemplateAudioProcessor::prepareToPlay (double, int)
+void MorwendalTemplateAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    if (! std::isfinite (sampleRate) || sampleRate < lowestSampleRate)
+        sampleRate = fallbackSampleRate;
+    const auto fs = static_cast<float> (sampleRate);
+    const int capacity = std::max (1, maximumExpectedSamplesPerBlock);
+
+    releaseBlockBuffers();
+    bool allocated = true;
+    for (auto* block : { &dryL, &dryR, &wetL, &wetR, &revOutL, &revOutR, &outL, &outR })
+        allocated = ((*block = allocateBlock (capacity)) != nullptr) && allocated;
+    for (auto& block : smoothedValues)
+        allocated = ((block = allocateBlock (capacity)) != nullptr) && allocated;
+
+    for (int i = 0; i < numParameters; ++i)
+        smoothers[static_cast<size_t> (i)].prepare (smoothingTimes[i], fs);
+
+    preDelayL.prepare (fs);
+    preDelayR.prepare (fs);
+
+    allocated = reverb.prepare (fs, capacity) && allocated;
+
+    // Without its buffers the engine stays out of the way: processBlock passes the audio through.
+    blockCapacity = allocated ? capacity : 0;
+}
+
+void MorwendalTemplateAudioProcessor::releaseBlockBuffers() noexcept
+{
+    blockCapacity = 0;
+    for (auto* block : { &dryL, &dryR, &wetL, &wetR, &revOutL, &revOutR, &outL, &outR })
+        block->reset();
+    for (auto& block : smoothedValues)
+        block.reset();
 }
 
 void MorwendalTemplateAudioProcessor::releaseResources()
 {
 }
 
-void MorwendalTemplateAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void MorwendalTemplateAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // Decaying tails must never fall into slow denormal arithmetic; the caller's mode comes back
+    // when this goes out of scope.
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numIns = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
+    const int numOuts = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (int channel = numIns; channel < numOuts; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (numIns < 1 || numOuts < 1 || blockCapacity < 1)
+        return;
+
+    std::array<float, numParameters> targets {};
+    auto raw = [this] (const juce::String& id) { return valueTreeState.getRawParameterValue (id)->load(); };
+
+    // The smallest pre-delay that is not zero is 1 ms; its sign chooses the delayed signal.
+    float preDelay = raw (morwendal::kParameter_PreDelay);
+    if (preDelay > 0.0f && preDelay < 1.0f)
+        preDelay = 1.0f;
+    if (preDelay > -1.0f && preDelay < 0.0f)
+        preDelay = -1.0f;
+    targets[preDelayIndex] = std::abs (preDelay) * 0.001f;
+    targets[sizeIndex] = raw (morwendal::kParameter_Size) * 0.01f;
+    targets[pitchIndex] = raw (morwendal::kParameter_Pitch);
+    targets[decayIndex] = std::cbrt (raw (morwendal::kParameter_Decay) * 0.01f);
+    targets[brightnessIndex] = raw (morwendal::kParameter_Brightness) * 0.01f;
+    targets[frequencyIndex] = raw (morwendal::kParameter_Frequency);
+    targets[depthIndex] = raw (morwendal::kParameter_Depth) * 0.01f;
+    targets[inputIndex] = raw (morwendal::kParameter_Input) * 0.01f;
+    targets[sendIndex] = raw (morwendal::kParameter_Send) * 0.01f;
+    targets[returnIndex] = raw (morwendal::kParameter_Return) * 0.01f;
+
+    // Hosts may send more than they prepared for; such blocks run in prepared-size pieces, which
+    // gives the same result as one long block. A block of 0 samples still lets waiting smoothers
+    // take their targets.
+    int start = 0;
+    do
+    {
+        const int piece = std::min (blockCapacity, numSamples - start);
+        processPiece (buffer, start, piece, numIns, numOuts, targets, preDelay);
+        start += piece;
+    } while (start < numSamples);
+}
+
+void MorwendalTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer,
+                                                    int start,
+                                                    int numSamples,
+                                                    int numIns,
+                                                    int numOuts,
+                                                    const std::array<float, numParameters>& targets,
+                                                    float preDelaySign) noexcept
+{
+    const bool stereo = numOuts > 1;
+    float* left = buffer.getWritePointer (0, start);
+    float* right = stereo ? buffer.getWritePointer (1, start) : nullptr;
+
+    std::copy (left, left + numSamples, dryL.get());
+    if (numIns > 1)
+        std::copy (right, right + numSamples, dryR.get());
+    else if (stereo)
+        std::copy (dryL.get(), dryL.get() + numSamples, dryR.get());
+
+    for (size_t i = 0; i < smoothers.size(); ++i)
+        smoothers[i].processBlock (targets[i], smoothedValues[i].get(), numSamples);
+
+    auto smoothed = [this] (int index) { return smoothedValues[static_cast<size_t> (index)].get(); };
+
+    multiply (dryL.get(), smoothed (sendIndex), wetL.get(), numSamples);
+    if (stereo)
+        multiply (dryR.get(), smoothed (sendIndex), wetR.get(), numSamples);
+
+    // Negative pre-delay delays the dry signal, positive the reverb input, zero neither; the two
+    // lines keep their content when the sign changes.
+    if (preDelaySign != 0.0f)
+    {
+        float* delayedL = preDelaySign < 0.0f ? dryL.get() : wetL.get();
+        float* delayedR = preDelaySign < 0.0f ? dryR.get() : wetR.get();
+        preDelayL.processBlock (delayedL, smoothed (preDelayIndex), delayedL, numSamples);
+        if (stereo)
+            preDelayR.processBlock (delayedR, smoothed (preDelayIndex), delayedR, numSamples);
+    }
+
+    reverb.processBlock (wetL.get(), stereo ? wetR.get() : nullptr,
+                         smoothed (sizeIndex), smoothed (decayIndex), smoothed (pitchIndex),
+                         smoothed (frequencyIndex), smoothed (depthIndex), smoothed (brightnessIndex),
+                         revOutL.get(), stereo ? revOutR.get() : nullptr, numSamples);
+
+    mix (smoothed (returnIndex), revOutL.get(), smoothed (inputIndex), dryL.get(), outL.get(), numSamples);
+    std::copy (outL.get(), outL.get() + numSamples, left);
+    if (stereo)
+    {
+        mix (smoothed (returnIndex), revOutR.get(), smoothed (inputIndex), dryR.get(), outR.get(), numSamples);
+        std::copy (outR.get(), outR.get() + numSamples, right);
+    }
 }
 
 double MorwendalTemplateAudioProcessor::getTailLengthSeconds() const
@@ -95,6 +261,11 @@ bool MorwendalTemplateAudioProcessor::isMidiEffect() const
 
 void MorwendalTemplateAudioProcessor::reset()
 {
+    for (auto& smoother : smoothers)
+        smoother.jumpAtNextBlock();
+    preDelayL.clear();
+    preDelayR.clear();
+    reverb.reset();
 }
 
 juce::AudioProcessorEditor* MorwendalTemplateAudioProcessor::createEditor()

@@ -1,9 +1,15 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
+#include "engine/ParameterSmoother.h"
+#include "engine/SimpleDelay.h"
+#include "engine/StereoReverb.h"
 #include "presets/PreferenceManager.h"
 #include "presets/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
 
 // The plug-in instance: buses, the ten parameters in their tree state, the fixed answers to the
 // host, and the audio engine.
@@ -46,9 +52,27 @@ public:
     morwendal::PreferenceManager& getPreferenceManager();
 
 private:
+    static constexpr int numParameters = 10;
+    using BlockBuffer = std::unique_ptr<float[]>;
+
+    // One block of at most the prepared size; processBlock cuts longer host blocks into these.
+    void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numIns, int numOuts,
+                       const std::array<float, numParameters>& targets, float preDelaySign) noexcept;
+    void releaseBlockBuffers() noexcept;
+
     juce::AudioProcessorValueTreeState valueTreeState;
     morwendal::PresetManager presetManager;
     morwendal::PreferenceManager preferenceManager;
+
+    // Audio engine: block buffers sized by prepareToPlay, the parameter smoothers, the signed
+    // pre-delay and the stereo reverb.
+    BlockBuffer dryL, dryR, wetL, wetR, revOutL, revOutR, outL, outR;
+    std::array<BlockBuffer, numParameters> smoothedValues;
+    int blockCapacity = 0;
+    std::array<ParameterSmoother, numParameters> smoothers;
+    SimpleDelay preDelayL;
+    SimpleDelay preDelayR;
+    StereoReverb reverb;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorwendalTemplateAudioProcessor)
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+// One-pole smoothing of a control value towards a per-block target, one value per sample.
+struct ParameterSmoother
+{
+    float coeff = 0.0f;
+    float current = 0.0f;
+    // -1: glide from current towards the target; any other value: jump at the next block.
+    int state = -1;
+
+    // coeff for a smoothing time in seconds at a sample rate (time constant smoothingTime / 2 pi).
+    void prepare (float smoothingTime, float sampleRate) noexcept;
+
+    // Makes the next processBlock take its target at once instead of gliding to it.
+    void jumpAtNextBlock() noexcept { state = 0; }
+
+    // Writes numSamples smoothed values towards target into out.
+    void processBlock (float target, float* out, int numSamples) noexcept;
+};

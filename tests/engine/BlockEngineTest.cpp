@@ -1,0 +1,266 @@
+#include "engine/ParameterIds.h"
+#include "tests/engine/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace tessarine::test;
+using namespace morwendal;
+
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+// Level smoothing coefficient at 48 kHz (0.25 s smoothing time).
+const float levelCoeff = static_cast<float> (1.0 - std::exp (-2.0 * M_PI / static_cast<double> (0.25f * 48000.0f)));
+
+// A stereo engine at 48 kHz, prepared and reset (controls jump), with time-invariant reverb
+// settings: pitch 0 and no modulation.
+struct SteadyEngine
+{
+    explicit SteadyEngine (float preDelayMs, float inputLevel, float returnLevel, int ins = 2, int outs = 2)
+        : harness (ins, outs)
+    {
+        harness.set (kParameter_PreDelay, preDelayMs);
+        harness.set (kParameter_Pitch, 0.0f);
+        harness.set (kParameter_Depth, 0.0f);
+        harness.set (kParameter_Input, inputLevel);
+        harness.set (kParameter_Return, returnLevel);
+        harness.prepare (rate, block);
+        harness.processor().reset();
+    }
+
+    Channels run (const std::vector<float>& signal) { return harness.process ({ signal, signal }, block); }
+
+    ProcessorHarness harness;
+};
+
+struct Routing
+{
+    float preDelayMs;
+    int dryDelay;
+    int reverbDelay;
+};
+
+class PreDelayRouting : public ::testing::TestWithParam<Routing>
+{
+};
+
+TEST_P (PreDelayRouting, SignChoosesTheDelayedSignalAndSmallValuesRaiseToOneMillisecond)
+{
+    const auto [preDelayMs, dryDelay, reverbDelay] = GetParam();
+    const auto input = impulse (8192);
+
+    const auto dry = SteadyEngine (preDelayMs, 100.0f, 0.0f).run (input);
+    for (const auto& channel : dry)
+        for (size_t n = 0; n < channel.size(); ++n)
+            ASSERT_NEAR (channel[n], n == static_cast<size_t> (dryDelay) ? 1.0f : 0.0f, 1.0e-4f) << "dry sample " << n;
+
+    const auto reference = SteadyEngine (0.0f, 0.0f, 100.0f).run (input);
+    const auto wet = SteadyEngine (preDelayMs, 0.0f, 100.0f).run (input);
+    for (size_t c = 0; c < 2; ++c)
+    {
+        ASSERT_GT (energy (reference[c], 0, 8192), 0.1);
+        for (size_t n = 0; n < static_cast<size_t> (reverbDelay); ++n)
+            ASSERT_EQ (wet[c][n], 0.0f);
+        for (size_t n = 0; n + static_cast<size_t> (reverbDelay) < 8192; ++n)
+            ASSERT_NEAR (wet[c][n + static_cast<size_t> (reverbDelay)], reference[c][n], 2.0e-3f) << "reverb sample " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockEngine,
+                          PreDelayRouting,
+                          ::testing::Values (Routing { 0.4f, 0, 48 }, Routing { 1.0f, 0, 48 }, Routing { 10.0f, 0, 480 },
+                                             Routing { -0.4f, 48, 0 }, Routing { -1.0f, 48, 0 }, Routing { -10.0f, 480, 0 },
+                                             Routing { 0.0f, 0, 0 }));
+
+TEST (BlockEngine, PreDelayOfZeroFreezesTheLinesWithTheirContent)
+{
+    SteadyEngine engine (-1.0f, 100.0f, 0.0f);
+    auto& harness = engine.harness;
+
+    // The impulse enters the dry line on the last sample of the first block.
+    const auto first = harness.process ({ impulse (block, block - 1), impulse (block, block - 1) }, block);
+    EXPECT_EQ (first[0][block - 1], 0.0f);
+
+    harness.set (kParameter_PreDelay, 0.0f);
+    const auto frozen = engine.run (std::vector<float> (block, 0.0f));
+    EXPECT_EQ (energy (frozen[0], 0, block), 0.0) << "a running line would have let the impulse out";
+
+    // Back to a negative delay: the line resumes where it stopped, with the delay that glided
+    // towards 0 during the frozen block (about 36.7 samples), so the impulse comes out now.
+    harness.set (kParameter_PreDelay, -1.0f);
+    const auto resumed = engine.run (std::vector<float> (block, 0.0f));
+    const float glided = 0.001f * std::pow (1.0f - levelCoeff, static_cast<float> (block)) * 48000.0f;
+    double sum = 0.0;
+    for (int n = 0; n < block; ++n)
+        sum += resumed[0][static_cast<size_t> (n)];
+    EXPECT_NEAR (sum, 1.0, 0.05);
+    const auto peak = std::max_element (resumed[0].begin(), resumed[0].end()) - resumed[0].begin();
+    EXPECT_NEAR (static_cast<float> (peak), glided - 1.0f, 1.5f);
+}
+
+TEST (BlockEngine, DecayZeroLeavesOnlyTheFirstPassAndFullDecayRingsOn)
+{
+    struct Tail
+    {
+        double firstHalfSecond, secondSecond, thirdSecond;
+    };
+    auto tail = [] (float decay)
+    {
+        SteadyEngine engine (100.0f, 0.0f, 100.0f);
+        engine.harness.set (kParameter_Decay, decay);
+        const auto out = engine.run (impulse (static_cast<size_t> (rate * 3.0)))[0];
+        return Tail { energy (out, 0, 24000), energy (out, 48000, 96000), energy (out, 96000, 144000) };
+    };
+
+    const auto none = tail (0.0f);
+    EXPECT_GT (none.firstHalfSecond, 0.1) << "the first pass through the lines is heard";
+    EXPECT_EQ (none.secondSecond, 0.0) << "without feedback nothing is left after the longest line";
+
+    // Energy lost per second: the loop gain is the cube root of Decay, just under 1 at 100 %,
+    // where only line 0's pitch shifter and low-pass take energy out.
+    const auto standard = tail (80.0f);
+    const auto full = tail (100.0f);
+    EXPECT_GT (standard.thirdSecond / standard.secondSecond, 0.2);
+    EXPECT_LT (standard.thirdSecond / standard.secondSecond, 0.45);
+    EXPECT_GT (full.thirdSecond / full.secondSecond, 0.55);
+    EXPECT_LT (full.thirdSecond / full.secondSecond, 1.0);
+}
+
+TEST (BlockEngine, MonoInMonoOutRunsTheLeftChannelAndNeverTouchesChannelOne)
+{
+    const auto input = whiteNoise (20000, 0.5f);
+
+    ProcessorHarness mono (1, 1);
+    mono.prepare (rate, block);
+    const auto monoOut = mono.process ({ input }, block, 2, 7.0f);
+
+    ProcessorHarness stereo (2, 2);
+    stereo.prepare (rate, block);
+    const auto stereoOut = stereo.process ({ input, input }, block);
+
+    EXPECT_EQ (monoOut[1], std::vector<float> (input.size(), 7.0f));
+    EXPECT_EQ (monoOut[0], stereoOut[0]) << "the left reverb sees the same controls and LFO in both layouts";
+}
+
+TEST (BlockEngine, MonoInStereoOutFeedsBothChannelsFromTheOneInput)
+{
+    const auto input = whiteNoise (20000, 0.5f);
+
+    ProcessorHarness monoToStereo (1, 2);
+    monoToStereo.prepare (rate, block);
+    const auto spread = monoToStereo.process ({ input }, block, 2, 7.0f);
+
+    ProcessorHarness stereo (2, 2);
+    stereo.prepare (rate, block);
+    const auto reference = stereo.process ({ input, input }, block);
+
+    EXPECT_EQ (spread[0], reference[0]);
+    EXPECT_EQ (spread[1], reference[1]);
+    EXPECT_NE (spread[0], spread[1]) << "the opposite line offsets decorrelate the reverb channels";
+}
+
+TEST (BlockEngine, BlockPartitionDoesNotChangeTheResult)
+{
+    // Pieces of the prepared size for longer blocks, one empty block per call for size 0.
+    const auto input = whiteNoise (6000, 0.5f);
+    ProcessorHarness reference (2, 2);
+    reference.prepare (rate, block);
+    const auto expected = reference.process ({ input, input }, block);
+
+    for (int hostBlock : { 1, 64, 511, 2 * block, 6000 })
+    {
+        ProcessorHarness harness (2, 2);
+        harness.prepare (rate, block);
+        EXPECT_EQ (harness.process ({ input, input }, hostBlock), expected) << "host block " << hostBlock;
+    }
+}
+
+TEST (BlockEngine, EmptyBlocksAdvanceNothingButLetWaitingSmoothersJump)
+{
+    const std::vector<float> ones (block, 1.0f);
+    auto levelAfterReset = [&] (bool emptyBlockFirst)
+    {
+        ProcessorHarness harness (2, 2);
+        harness.set (kParameter_Return, 0.0f);
+        harness.prepare (rate, block);
+        harness.processor().reset();
+        if (emptyBlockFirst)
+            harness.process ({ {}, {} }, 0);
+        harness.set (kParameter_Input, 0.0f);
+        return harness.process ({ ones, ones }, block)[0];
+    };
+
+    EXPECT_EQ (levelAfterReset (false)[0], 0.0f) << "the first block after reset jumps to the new level";
+    const auto glide = levelAfterReset (true);
+    EXPECT_FLOAT_EQ (glide[0], 1.0f - levelCoeff) << "the empty block took the old level, so this one glides";
+
+    // Interleaved empty blocks change nothing.
+    const auto input = whiteNoise (4 * block, 0.5f);
+    ProcessorHarness plain (2, 2), interleaved (2, 2);
+    plain.prepare (rate, block);
+    interleaved.prepare (rate, block);
+    const auto expected = plain.process ({ input, input }, 4 * block);
+    Channels got (2);
+    for (int b = 0; b < 4; ++b)
+    {
+        interleaved.process ({ {}, {} }, 0);
+        const std::vector<float> piece (input.begin() + b * block, input.begin() + (b + 1) * block);
+        const auto out = interleaved.process ({ piece, piece }, block);
+        for (size_t c = 0; c < 2; ++c)
+            got[c].insert (got[c].end(), out[c].begin(), out[c].end());
+    }
+    EXPECT_EQ (got, expected);
+}
+
+struct StartCase
+{
+    bool reset;
+    const char* what;
+};
+
+class FirstBlocks : public ::testing::TestWithParam<StartCase>
+{
+};
+
+TEST_P (FirstBlocks, GlideFromZeroAfterConstructionAndStartAtTheTargetsAfterReset)
+{
+    const auto [reset, what] = GetParam();
+    ProcessorHarness harness (2, 2);
+    harness.set (kParameter_Return, 0.0f);
+    harness.prepare (rate, block);
+    if (reset)
+        harness.processor().reset();
+
+    const auto out = harness.process ({ std::vector<float> (block, 1.0f), std::vector<float> (block, 1.0f) }, block);
+    for (size_t c = 0; c < 2; ++c)
+        for (int k = 0; k < block; ++k)
+        {
+            const float expected = reset ? 1.0f : 1.0f - std::pow (1.0f - levelCoeff, static_cast<float> (k + 1));
+            ASSERT_NEAR (out[c][static_cast<size_t> (k)], expected, 2.0e-5f) << what << ", sample " << k;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockEngine,
+                          FirstBlocks,
+                          ::testing::Values (StartCase { false, "after construction" }, StartCase { true, "after reset" }));
+
+TEST (BlockEngine, SecondPrepareAtANewRateResizesLinesAndBuffers)
+{
+    ProcessorHarness harness (2, 2);
+    harness.set (kParameter_PreDelay, -1000.0f);
+    harness.set (kParameter_Return, 0.0f);
+    harness.prepare (44100.0, 1024);
+    harness.process ({ whiteNoise (3000, 0.5f), whiteNoise (3000, 0.5f) }, 1024);
+
+    harness.prepare (96000.0, 256);
+    harness.processor().reset();
+    const auto out = harness.process ({ impulse (96100), impulse (96100) }, 700);
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = 0; n < out[c].size(); ++n)
+            ASSERT_NEAR (out[c][n], n == 96000 ? 1.0f : 0.0f, 1.0e-4f) << "one second at the new rate, sample " << n;
+}
+} // namespace
