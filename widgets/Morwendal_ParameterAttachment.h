@@ -34,6 +34,9 @@ public:
 
     int getNumSteps() const;
 
+    // The bound parameter; null when the tree state has no parameter of the ID given.
+    juce::RangedAudioParameter* getParameter() const { return parameter; }
+
 private:
     void parameterChangeCallback (float value);
 
