@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P (Parameters, AttachmentInitialValue,
                                              InitialValueCase { "Pitch", 12.0f },
                                              InitialValueCase { "Frequency", 0.5f },
                                              InitialValueCase { "Return", 50.0f }),
-                          [] (const auto& info) { return std::string (info.param.id); });
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.id); });
 
 TEST_F (ParameterAttachment, PositionOfTheCurrentValueChangesNothingAndNotifiesNoOne)
 {
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, AttachmentSetValue,
                                              SetValueCase { "IntegerSnapsDown", "Pitch", 0.52f, 0.0f },
                                              SetValueCase { "IntegerSnapsUp", "Pitch", 0.9f, 10.0f },
                                              SetValueCase { "IntegerBelowRange", "Pitch", -3.0f, -12.0f }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 TEST_F (ParameterAttachment, ResetToDefaultRestoresTheDefaultInsideTheGesture)
 {

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P (AllSix, ThemeFonts,
                                              FontCase { "toggle", Fonts::toggle, 13.0f },
                                              FontCase { "title", Fonts::title, 13.0f },
                                              FontCase { "group", Fonts::group, 16.0f }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 TEST (ThemeFonts, BaseHasTheFrameworkHeightForAFontMadeFromATypeface)
 {
@@ -118,6 +118,6 @@ INSTANTIATE_TEST_SUITE_P (FivePairs, ThemeColours,
                                              TranslucentPair { "yellow", Colours::darkYellow, Colours::yellow },
                                              TranslucentPair { "green", Colours::darkGreen, Colours::green },
                                              TranslucentPair { "blue", Colours::darkBlue, Colours::blue }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 } // namespace

@@ -100,6 +100,19 @@ inline int countPixels (const juce::Image& image, const std::function<bool (juce
     return count;
 }
 
+inline bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
 inline int countVisiblePixels (const juce::Image& image)
 {
     return countPixels (image, [] (juce::Colour c) { return c.getAlpha() > 0; });
