@@ -3,6 +3,9 @@
 #
 #   ./build.sh           install build packages, build the Release module, install it in ~/.vst3
 #   ./build.sh --test    install build and test packages, build everything, run the test suite
+#   ./build.sh --test --asan   the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (build/asan)
+#   ./build.sh --test --tsan   the threaded scenarios under ThreadSanitizer (build/tsan)
+#                              (--asan and --tsan may be given together; either replaces the plain run)
 #   ./build.sh --bench   build and run the benchmarks
 #
 # Run as root (it calls apt-get) or as a user who can install the listed packages already.
@@ -10,10 +13,12 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 mode=${1:-install}
-jobs=$(nproc)
+# TESSARINE_JOBS limits the parallel build and test jobs on a shared machine.
+jobs=${TESSARINE_JOBS:-$(nproc)}
 
 build_packages=(g++ cmake ninja-build pkg-config juce-modules-source juce-tools fonts-cantarell)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-apps clang-14 libclang-rt-14-dev)
+sanitizer_packages=(libasan8 libubsan1 libtsan2)
 
 install_packages() {
     local missing=()
@@ -35,6 +40,54 @@ configure_and_build() {
     cmake --build "$dir" --parallel "$jobs"
 }
 
+test_build_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARINE_LTO=OFF -DTESSARINE_BUILD_TESTS=ON)
+
+# Widgets and the editor need an X display; the tests get a private one.
+run_suite() {
+    local dir=$1; shift
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+}
+
+# Test names that the ThreadSanitizer run selects: the scenarios that drive one instance from
+# several threads at once.
+threaded_tests='Threaded'
+
+# A sanitizer run of the suite in its own build folder; JUCE is compiled once more there, and the
+# test programs carry their sanitizer options and suppressions (tests/support).
+run_sanitized_suite() {
+    local kind=$1
+    case "$kind" in
+        asan)
+            configure_and_build "$here/build/asan" "${test_build_options[@]}" -DTESSARINE_SANITIZER=address
+            run_suite "$here/build/asan"
+            ;;
+        tsan)
+            configure_and_build "$here/build/tsan" "${test_build_options[@]}" -DTESSARINE_SANITIZER=thread
+            run_suite "$here/build/tsan" -R "$threaded_tests"
+            ;;
+    esac
+}
+
+# The test command: the plain suite, or the sanitizer runs named after --test.
+run_tests() {
+    local sanitizers=()
+    for option in "$@"; do
+        case "$option" in
+            --asan) sanitizers+=(asan) ;;
+            --tsan) sanitizers+=(tsan) ;;
+            *) echo "unknown test option: $option" >&2; exit 2 ;;
+        esac
+    done
+    install_packages "${build_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}"
+    if [ ${#sanitizers[@]} -eq 0 ]; then
+        configure_and_build "$here/build/test" "${test_build_options[@]}"
+        run_suite "$here/build/test"
+    fi
+    for kind in "${sanitizers[@]}"; do
+        run_sanitized_suite "$kind"
+    done
+}
+
 case "$mode" in
     install)
         install_packages "${build_packages[@]}"
@@ -45,10 +98,7 @@ case "$mode" in
         echo "Installed $HOME/.vst3/Tessarine2Linux.vst3"
         ;;
     --test)
-        install_packages "${build_packages[@]}" "${test_packages[@]}"
-        configure_and_build "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARINE_LTO=OFF -DTESSARINE_BUILD_TESTS=ON
-        # Widgets and the editor need an X display; the tests get a private one.
-        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$here/build/test" --output-on-failure -j "$jobs"
+        run_tests "${@:2}"
         ;;
     --bench)
         install_packages "${build_packages[@]}" "${test_packages[@]}"
@@ -56,7 +106,7 @@ case "$mode" in
         for benchmark in "$here"/build/bench/bench/*_bench; do "$benchmark"; done
         ;;
     *)
-        echo "usage: $0 [--test | --bench]" >&2
+        echo "usage: $0 [--test [--asan] [--tsan] | --bench]" >&2
         exit 2
         ;;
 esac

@@ -27,7 +27,8 @@ target_include_directories(tessarine_shared_code_settings INTERFACE
 
 function(tessarine_add_unit_test name)
     add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE ${TESSARINE_PLUGIN} tessarine_shared_code_settings tessarine_unit_test_main GTest::gtest)
+    target_link_libraries(${name} PRIVATE ${TESSARINE_PLUGIN} tessarine_shared_code_settings tessarine_unit_test_main
+        tessarine_sanitizer_defaults GTest::gtest)
     gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
 
