@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
 namespace tessarine::host
 {
 juce::File bundle()
@@ -9,6 +16,12 @@ juce::File bundle()
     // TESSARINE_BUNDLE in the environment checks another build, such as the installed one.
     const auto chosen = juce::SystemStats::getEnvironmentVariable ("TESSARINE_BUNDLE", TESSARINE_BUNDLE);
     return juce::File (chosen);
+}
+
+juce::File moduleFile()
+{
+    const auto name = bundle().getFileNameWithoutExtension() + ".so";
+    return bundle().getChildFile ("Contents").getChildFile ("x86_64-linux").getChildFile (name);
 }
 
 juce::PluginDescription describePlugin()
@@ -82,5 +95,86 @@ void setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryB
     juce::MemoryBlock hostState;
     juce::AudioProcessor::copyXmlToBinary (xml, hostState);
     instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+void setProcessing (juce::AudioPluginInstance& instance, bool shouldProcess)
+{
+    using namespace Steinberg;
+    struct ComponentFinder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            component = static_cast<Vst::IComponent*> (client.getIComponentPtr());
+        }
+        Vst::IComponent* component = nullptr;
+    } finder;
+    instance.getExtensions (finder);
+    auto* component = finder.component;
+    ASSERT_NE (component, nullptr);
+    Vst::IAudioProcessor* processor = nullptr;
+    ASSERT_EQ (component->queryInterface (Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor)), kResultOk);
+    EXPECT_EQ (processor->setProcessing (shouldProcess ? 1 : 0), kResultOk);
+    processor->release();
+}
+
+juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (input);
+    layout.outputBuses.add (output);
+    return layout;
+}
+
+juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, double sampleRate)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto frequency = 220.0 * (channel + 1) + 17.0;
+        auto* samples = buffer.getWritePointer (channel);
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
+    }
+    return buffer;
+}
+
+void processInBlocks (juce::AudioPluginInstance& instance,
+                      juce::AudioBuffer<float>& buffer,
+                      const std::function<int (int)>& blockSize)
+{
+    juce::MidiBuffer midi;
+    for (int start = 0, block = 0; start < buffer.getNumSamples(); ++block)
+    {
+        const auto length = juce::jmin (blockSize (block), buffer.getNumSamples() - start);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        instance.processBlock (view, midi);
+        start += length;
+    }
+}
+
+void runOnAudioThread (const std::function<void()>& work)
+{
+    std::atomic<bool> done { false };
+    std::thread audio ([&] {
+        work();
+        done = true;
+    });
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    audio.join();
+}
+
+bool isFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+    return true;
+}
+
+float peak (const juce::AudioBuffer<float>& buffer, int channel, int startSample)
+{
+    return buffer.getMagnitude (channel, startSample, buffer.getNumSamples() - startSample);
 }
 } // namespace tessarine::host
