@@ -14,6 +14,13 @@ if(NOT EXISTS "${TESSARINE_TYPEFACE_FILE}")
                         "package fonts-cantarell or set TESSARINE_TYPEFACE_FILE to another font file.")
 endif()
 
+# A file that is not a font would only fail when the module is loaded; refuse it here. OpenType
+# with CFF outlines starts with "OTTO", TrueType with 0x00010000 or "true".
+file(READ "${TESSARINE_TYPEFACE_FILE}" typeface_signature LIMIT 4 HEX)
+if(NOT typeface_signature MATCHES "^(4f54544f|00010000|74727565)$")
+    message(FATAL_ERROR "${TESSARINE_TYPEFACE_FILE} is not an OpenType or TrueType font file.")
+endif()
+
 set(TESSARINE_TYPEFACE_COPY "${CMAKE_CURRENT_BINARY_DIR}/typeface/EmbeddedTypeface.font")
 configure_file("${TESSARINE_TYPEFACE_FILE}" "${TESSARINE_TYPEFACE_COPY}" COPYONLY)
 

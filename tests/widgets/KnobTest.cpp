@@ -118,6 +118,20 @@ TEST_F (Knob, DraggingPastEitherEndTurnsBackAtTheFirstMovement)
     release (*knob);
 }
 
+TEST_F (Knob, ChangesDeliveredDuringADragReplaceTheDraggedValue)
+{
+    auto knob = makeKnob (kParameter_Size);
+    setNormalised (kParameter_Size, 0.3f);
+
+    pressAndDrag (*knob, 10.0f, 1);
+    EXPECT_NEAR (parameter (kParameter_Size).getValue(), 0.33f, 1.0e-4f);
+
+    setNormalised (kParameter_Size, 0.8f); // automation arriving on the message thread mid-drag
+    knob->mouseDrag (mouseEventAt (*knob, { 30.0f, 10.0f }, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_NEAR (parameter (kParameter_Size).getValue(), 0.83f, 1.0e-4f);
+    release (*knob);
+}
+
 struct ResetCase
 {
     const char* name;
