@@ -7,6 +7,9 @@
 #   ./build.sh --test --tsan   the threaded scenarios under ThreadSanitizer (build/tsan)
 #                              (--asan and --tsan may be given together; either replaces the plain run)
 #   ./build.sh --bench   build and run the benchmarks
+#   ./build.sh --windows cross-build the Windows module MorwendalTessarine2.vst3 in build/windows
+#
+# --test also cross-builds the Windows module and checks it under Wine.
 #
 # Run as root (it calls apt-get) or as a user who can install the listed packages already.
 set -euo pipefail
@@ -17,8 +20,9 @@ mode=${1:-install}
 jobs=${TESSARINE_JOBS:-$(nproc)}
 
 build_packages=(g++ cmake ninja-build pkg-config juce-modules-source juce-tools fonts-cantarell)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-apps clang-14 libclang-rt-14-dev)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-apps clang-14 libclang-rt-14-dev wine64)
 sanitizer_packages=(libasan8 libubsan1 libtsan2)
+windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev dpkg-dev)
 
 install_packages() {
     local missing=()
@@ -32,6 +36,60 @@ install_packages() {
     fi
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# libpng and libjpeg have no MinGW packages in Debian: they are built from Debian's own source
+# packages, once per build tree.
+windows_build=$here/build/windows
+windows_dependencies=$here/build/windows-dependencies
+windows_toolchain=(-DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake")
+
+enable_source_packages() {
+    apt-cache showsrc libpng1.6 2>/dev/null | grep -q '^Package:' && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Debian source packages are not enabled (run as root to add a deb-src entry)" >&2
+        exit 1
+    fi
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+            > /etc/apt/sources.list.d/tessarine-deb-src.sources
+    else
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > /etc/apt/sources.list.d/tessarine-deb-src.list
+    fi
+    apt-get update -qq
+}
+
+build_windows_image_libraries() {
+    local prefix=$windows_dependencies/prefix
+    [ -f "$prefix/.complete" ] && return 0
+    enable_source_packages
+    rm -rf "$windows_dependencies"
+    mkdir -p "$windows_dependencies/source"
+    (cd "$windows_dependencies/source" && apt-get source -qq libjpeg-turbo libpng1.6)
+    local jpeg png
+    jpeg=$(echo "$windows_dependencies"/source/libjpeg-turbo-*/)
+    png=$(echo "$windows_dependencies"/source/libpng1.6-*/)
+    local common=(-G Ninja "${windows_toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix")
+
+    cmake -S "$jpeg" -B "$windows_dependencies/jpeg" "${common[@]}" \
+        -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+    cmake --build "$windows_dependencies/jpeg" --parallel "$jobs"
+    cmake --install "$windows_dependencies/jpeg"
+    # JUCE reads libjpeg's internal declarations as well.
+    cp "$jpeg/jpegint.h" "$prefix/include/"
+
+    cmake -S "$png" -B "$windows_dependencies/png" "${common[@]}" \
+        -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+        -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include
+    cmake --build "$windows_dependencies/png" --parallel "$jobs"
+    cmake --install "$windows_dependencies/png"
+    touch "$prefix/.complete"
+}
+
+build_windows_module() {
+    build_windows_image_libraries
+    configure_and_build "$windows_build" "${windows_toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
+        -DTESSARINE_WINDOWS_DEPENDENCIES="$windows_dependencies/prefix" "$@"
 }
 
 configure_and_build() {
@@ -78,9 +136,11 @@ run_tests() {
             *) echo "unknown test option: $option" >&2; exit 2 ;;
         esac
     done
-    install_packages "${build_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}"
+    install_packages "${build_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" "${windows_packages[@]}"
     if [ ${#sanitizers[@]} -eq 0 ]; then
-        configure_and_build "$here/build/test" "${test_build_options[@]}"
+        # The Windows module and its probes first: the suite checks them under Wine.
+        build_windows_module -DTESSARINE_BUILD_WINDOWS_PROBES=ON
+        configure_and_build "$here/build/test" "${test_build_options[@]}" -DTESSARINE_WINDOWS_BUILD_DIR="$windows_build"
         run_suite "$here/build/test"
     fi
     for kind in "${sanitizers[@]}"; do
@@ -97,6 +157,11 @@ case "$mode" in
         cp -r "$here/build/release/Tessarine2Linux_artefacts/Release/VST3/Tessarine2Linux.vst3" "$HOME/.vst3/"
         echo "Installed $HOME/.vst3/Tessarine2Linux.vst3"
         ;;
+    --windows)
+        install_packages "${build_packages[@]}" "${windows_packages[@]}"
+        build_windows_module
+        echo "Built $windows_build/MorwendalTessarine2_artefacts/Release/VST3/MorwendalTessarine2.vst3"
+        ;;
     --test)
         run_tests "${@:2}"
         ;;
@@ -106,7 +171,7 @@ case "$mode" in
         for benchmark in "$here"/build/bench/bench/*_bench; do "$benchmark"; done
         ;;
     *)
-        echo "usage: $0 [--test [--asan] [--tsan] | --bench]" >&2
+        echo "usage: $0 [--test [--asan] [--tsan] | --bench | --windows]" >&2
         exit 2
         ;;
 esac

@@ -72,6 +72,9 @@ target_link_libraries(${TESSARINE_PLUGIN}
 
 include(${CMAKE_CURRENT_LIST_DIR}/TessarineTheme.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TessarineFactoryBridge.cmake)
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/TessarineWindows.cmake)
+endif()
 
 if(TESSARINE_LTO)
     target_compile_options(${TESSARINE_PLUGIN} PRIVATE -flto=auto)

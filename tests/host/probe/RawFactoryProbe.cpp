@@ -2,7 +2,11 @@
 // reports: factory information, the three classes with their IDs, and the compatibility data.
 // No JUCE: only the VST3 interface headers, so the same source also builds for Windows.
 //
-// usage: tessarine_raw_factory_probe <module file>
+// It also runs the audio component as a host does: an impulse through the default settings and
+// the state chunk it then reports. Saved by one platform's module and compared by the other's,
+// these show that both modules sound alike and store the same state.
+//
+// usage: tessarine_raw_factory_probe <module file> [--save-reference <folder> | --compare-reference <folder>]
 
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ibstream.h>
@@ -13,7 +17,9 @@
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -137,11 +143,14 @@ public:
     uint32 PLUGIN_API addRef() override { return ++refs; }
     uint32 PLUGIN_API release() override { return --refs; }
 
-    tresult PLUGIN_API read (void*, int32, int32* numBytesRead) override
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
     {
+        const auto count = std::min ((size_t) std::max (numBytes, 0), data.size() - readPosition);
+        std::memcpy (buffer, data.data() + readPosition, count);
+        readPosition += count;
         if (numBytesRead != nullptr)
-            *numBytesRead = 0;
-        return kResultFalse;
+            *numBytesRead = (int32) count;
+        return kResultOk;
     }
     tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
     {
@@ -160,6 +169,7 @@ public:
 
 private:
     std::atomic<uint32> refs { 1 };
+    size_t readPosition = 0;
 };
 
 
@@ -314,13 +324,245 @@ void checkInstance (IPluginFactory& factory)
     controller->release();
     component->release();
 }
+
+// What one platform's module leaves for the other's to compare with.
+struct Reference
+{
+    enum class Mode { none, save, compare } mode = Mode::none;
+    std::string folder;
+
+    std::string path (const char* name) const { return folder + "/" + name; }
+};
+
+bool writeFile (const std::string& path, const std::string& bytes)
+{
+    auto* file = std::fopen (path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite (bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose (file) == 0 && written;
+}
+
+bool readFile (const std::string& path, std::string& bytes)
+{
+    auto* file = std::fopen (path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    bytes.clear();
+    char buffer[4096];
+    for (size_t count; (count = std::fread (buffer, 1, sizeof (buffer), file)) > 0;)
+        bytes.append (buffer, count);
+    std::fclose (file);
+    return true;
+}
+
+// Each platform's preset folder prefix, the start of the preset path in the host state.
+constexpr const char* kLinuxPresetPrefix = "~/.local/share/";
+constexpr const char* kWindowsPresetPrefix = "C:/Program Files/Common Files/";
+#if defined(_WIN32)
+constexpr const char* kPresetPrefix = kWindowsPresetPrefix;
+#else
+constexpr const char* kPresetPrefix = kLinuxPresetPrefix;
+#endif
+
+std::string littleEndian (uint64 value, int bytes)
+{
+    std::string text;
+    for (int i = 0; i < bytes; ++i)
+        text += (char) (value >> (8 * i));
+    return text;
+}
+
+uint32 readLittleEndian32 (const std::string& bytes, size_t offset)
+{
+    uint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | (uint8) bytes[offset + (size_t) i];
+    return value;
+}
+
+// The framework's 60-byte trailer of the chunk with the bypass switch off.
+std::string bypassOffTrailer()
+{
+    std::string tree ("JUCEPrivateData");
+    tree += '\0';
+    tree += "\x01\x01";
+    tree += "Bypass";
+    tree += '\0';
+    tree += "\x01\x01\x03";
+    tree += '\0';
+    return littleEndian (0, 8) + tree + littleEndian (tree.size(), 8) + "JUCEPrivateData";
+}
+
+// The processor's part of a chunk, with the other platform's preset prefix put in place of its own.
+std::string withPresetPrefix (const std::string& block, const std::string& from, const std::string& to)
+{
+    if (block.size() < 9)
+        return block;
+    auto text = block.substr (8, block.size() - 9);
+    const auto attribute = "presetPath=\"" + from;
+    for (auto at = text.find (attribute); at != std::string::npos; at = text.find (attribute, at + 1))
+        text.replace (at + 12, from.size(), to);
+    return block.substr (0, 4) + littleEndian (text.size(), 4) + text + '\0';
+}
+
+void checkStateChunk (const std::string& chunk, const Reference& reference)
+{
+    const auto trailer = bypassOffTrailer();
+    check (chunk.size() >= trailer.size() && chunk.compare (chunk.size() - trailer.size(), trailer.size(), trailer) == 0,
+           "state chunk ends with the framework's 60-byte trailer, bypass off");
+    if (chunk.size() < trailer.size())
+        return;
+
+    const auto block = chunk.substr (0, chunk.size() - trailer.size());
+    if (! block.empty())
+    {
+        check (block.size() > 9 && block.compare (0, 4, "VC2!") == 0, "processor block starts with the magic \"VC2!\"");
+        check (block.size() > 9 && readLittleEndian32 (block, 4) == block.size() - 9, "length field is the block size minus 9");
+        check (block.back() == '\0', "processor block ends with a zero byte");
+        const std::string start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Morwendal ";
+        check (block.compare (8, start.size(), start) == 0, "block holds the declaration and the host-state element");
+        check (block.find ('\n') == std::string::npos, "the element is on one line");
+        const auto defaultPath = std::string ("presetPath=\"") + kPresetPrefix + "Morwendal/Tessarine v2/Presets/Factory/Default.mwx\"";
+        check (block.find (defaultPath) != std::string::npos, "preset path is this platform's default preset: " + defaultPath);
+    }
+
+    if (reference.mode == Reference::Mode::save)
+        check (writeFile (reference.path ("state-chunk.bin"), chunk), "reference state chunk saved");
+    if (reference.mode == Reference::Mode::compare)
+    {
+        std::string other;
+        check (readFile (reference.path ("state-chunk.bin"), other), "reference state chunk read");
+        const auto otherBlock = other.substr (0, other.size() - std::min (other.size(), trailer.size()));
+        const auto expected = withPresetPrefix (otherBlock, kLinuxPresetPrefix, kWindowsPresetPrefix)
+                            + other.substr (otherBlock.size());
+        check (chunk == expected, "state chunk equals the other platform's but for the preset folder prefix ("
+                                      + std::to_string (chunk.size()) + " and " + std::to_string (expected.size()) + " bytes)");
+    }
+}
+
+// An impulse through the default settings, and the state the component then reports.
+void checkProcessing (IPluginFactory& factory, const Reference& reference)
+{
+    PClassInfo componentClass {};
+    factory.getClassInfo (0, &componentClass);
+    Vst::IComponent* component = nullptr;
+    factory.createInstance (componentClass.cid, Vst::IComponent_iid, reinterpret_cast<void**> (&component));
+    check (component != nullptr && component->initialize (nullptr) == kResultOk, "component for processing initialises");
+    if (component == nullptr)
+        return;
+    auto* processor = queryFrom<Vst::IAudioProcessor> (component, Vst::IAudioProcessor_iid);
+    check (processor != nullptr, "component offers IAudioProcessor");
+    if (processor == nullptr)
+    {
+        component->terminate();
+        component->release();
+        return;
+    }
+
+    constexpr int32 blockSize = 512;
+    constexpr int32 blockCount = 24;
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, 48000.0 };
+    check (processor->canProcessSampleSize (Vst::kSample32) == kResultTrue, "32-bit float processing");
+    check (processor->setupProcessing (setup) == kResultOk, "setupProcessing at 48 kHz, 512 samples");
+    check (component->activateBus (Vst::kAudio, Vst::kInput, 0, true) == kResultOk
+               && component->activateBus (Vst::kAudio, Vst::kOutput, 0, true) == kResultOk,
+           "stereo buses activate");
+    check (component->setActive (true) == kResultOk, "component activates");
+    processor->setProcessing (true);
+
+    // Left gets a unit impulse, right half of one, so the channels can be told apart.
+    std::vector<float> inputs[2], outputs[2];
+    std::vector<float> response;
+    bool processed = true;
+    for (int32 blockIndex = 0; blockIndex < blockCount; ++blockIndex)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            inputs[channel].assign ((size_t) blockSize, 0.0f);
+            outputs[channel].assign ((size_t) blockSize, 0.0f);
+        }
+        if (blockIndex == 0)
+        {
+            inputs[0][0] = 1.0f;
+            inputs[1][0] = 0.5f;
+        }
+        float* inputChannels[2] = { inputs[0].data(), inputs[1].data() };
+        float* outputChannels[2] = { outputs[0].data(), outputs[1].data() };
+        Vst::AudioBusBuffers inputBus, outputBus;
+        inputBus.numChannels = outputBus.numChannels = 2;
+        inputBus.channelBuffers32 = inputChannels;
+        outputBus.channelBuffers32 = outputChannels;
+
+        Vst::ProcessData data;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = blockSize;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inputBus;
+        data.outputs = &outputBus;
+        processed = processor->process (data) == kResultOk && processed;
+        for (int channel = 0; channel < 2; ++channel)
+            response.insert (response.end(), outputs[channel].begin(), outputs[channel].end());
+    }
+    check (processed, "every block processes");
+
+    double energy = 0.0;
+    float peak = 0.0f;
+    bool finite = true;
+    for (auto sample : response)
+    {
+        finite = finite && std::isfinite (sample);
+        energy += (double) sample * sample;
+        peak = std::max (peak, std::abs (sample));
+    }
+    check (finite, "the impulse response is finite");
+    check (energy > 0.0 && peak <= 4.0f, "the impulse response is audible and bounded (peak " + std::to_string (peak) + ")");
+
+    const std::string responseBytes (reinterpret_cast<const char*> (response.data()), response.size() * sizeof (float));
+    if (reference.mode == Reference::Mode::save)
+        check (writeFile (reference.path ("impulse-response.f32"), responseBytes), "reference impulse response saved");
+    if (reference.mode == Reference::Mode::compare)
+    {
+        std::string other;
+        check (readFile (reference.path ("impulse-response.f32"), other) && other.size() == responseBytes.size(),
+               "reference impulse response read, " + std::to_string (response.size()) + " samples");
+        if (other.size() == responseBytes.size())
+        {
+            std::vector<float> otherResponse (response.size());
+            std::memcpy (otherResponse.data(), other.data(), other.size());
+            float difference = 0.0f;
+            for (size_t i = 0; i < response.size(); ++i)
+                difference = std::max (difference, std::abs (response[i] - otherResponse[i]));
+            check (difference <= 1.0e-5f, "impulse response matches the other platform's (largest difference "
+                                              + std::to_string (difference) + ")");
+        }
+    }
+
+    processor->setProcessing (false);
+    component->setActive (false);
+
+    MemoryStream state;
+    check (component->getState (&state) == kResultOk, "component reports its state");
+    checkStateChunk (state.data, reference);
+
+    processor->release();
+    component->terminate();
+    component->release();
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    Reference reference;
+    if (argc == 4 && (std::strcmp (argv[2], "--save-reference") == 0 || std::strcmp (argv[2], "--compare-reference") == 0))
     {
-        std::fprintf (stderr, "usage: %s <module file>\n", argv[0]);
+        reference.mode = argv[2][2] == 's' ? Reference::Mode::save : Reference::Mode::compare;
+        reference.folder = argv[3];
+    }
+    else if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s <module file> [--save-reference <folder> | --compare-reference <folder>]\n", argv[0]);
         return 2;
     }
 
@@ -356,6 +598,7 @@ int main (int argc, char** argv)
         {
             checkFactory (*factory);
             checkInstance (*factory);
+            checkProcessing (*factory, reference);
             factory->release();
         }
 

@@ -1,0 +1,44 @@
+# The Windows module checked under Wine from the Linux test build.
+#
+# TESSARINE_WINDOWS_BUILD_DIR names a cross build configured with TESSARINE_BUILD_WINDOWS_PROBES
+# (build.sh --test makes one and passes it). Its probes run in a Wine prefix inside this build
+# tree: the raw factory probe compares the Windows module's impulse response and state chunk
+# with those the Linux module left (RawFactoryProbe), the module probe reads the version
+# resource, manifest and export table back through the Windows API.
+
+set(TESSARINE_WINDOWS_BUILD_DIR "" CACHE PATH "Windows cross build whose module the tests check under Wine")
+if(NOT TESSARINE_WINDOWS_BUILD_DIR)
+    return()
+endif()
+
+set(TESSARINE_WINDOWS_ARTEFACTS ${TESSARINE_WINDOWS_BUILD_DIR}/TessarineWindowsArtefacts.cmake)
+if(NOT EXISTS ${TESSARINE_WINDOWS_ARTEFACTS})
+    message(FATAL_ERROR "${TESSARINE_WINDOWS_BUILD_DIR} is no Windows build with its probes (TESSARINE_BUILD_WINDOWS_PROBES)")
+endif()
+include(${TESSARINE_WINDOWS_ARTEFACTS})
+
+find_program(TESSARINE_WINE64 wine64 PATHS /usr/lib/wine)
+if(NOT TESSARINE_WINE64)
+    message(FATAL_ERROR "wine64 is needed to check the Windows module")
+endif()
+
+# Wine sees the Linux root folder as drive Z:.
+function(tessarine_windows_path out path)
+    string(REPLACE "/" "\\" path "${path}")
+    set(${out} "Z:${path}" PARENT_SCOPE)
+endfunction()
+
+set(TESSARINE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(TESSARINE_WINE_RUN ${PROJECT_SOURCE_DIR}/tests/host/probe/run-under-wine.sh ${TESSARINE_WINE64} ${TESSARINE_WINE_PREFIX})
+tessarine_windows_path(TESSARINE_WINDOWS_MODULE_PATH ${TESSARINE_WINDOWS_MODULE_FILE})
+tessarine_windows_path(TESSARINE_PROBE_REFERENCE_PATH ${TESSARINE_PROBE_REFERENCE})
+
+add_test(NAME WinePrefix COMMAND ${TESSARINE_WINE_RUN} --init)
+add_test(NAME WindowsRawFactoryProbe COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_RAW_FACTORY_PROBE}
+    ${TESSARINE_WINDOWS_MODULE_PATH} --compare-reference ${TESSARINE_PROBE_REFERENCE_PATH})
+add_test(NAME WindowsModuleProbe COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_MODULE_PROBE}
+    ${TESSARINE_WINDOWS_MODULE_PATH})
+
+set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 300)
+set_tests_properties(WindowsRawFactoryProbe PROPERTIES FIXTURES_REQUIRED "WinePrefix;LinuxProbeReference" TIMEOUT 300)
+set_tests_properties(WindowsModuleProbe PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300)
