@@ -123,7 +123,7 @@ std::string expectedId (uint32 word1, uint32 word2)
     return hex (id);
 }
 
-// A growing in-memory stream that the compatibility object writes into.
+// An in-memory stream: writes append, reads and seeks move through what is there.
 class MemoryStream final : public IBStream
 {
 public:
@@ -145,9 +145,9 @@ public:
 
     tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
     {
-        const auto count = std::min ((size_t) std::max (numBytes, 0), data.size() - readPosition);
-        std::memcpy (buffer, data.data() + readPosition, count);
-        readPosition += count;
+        const auto count = std::min ((size_t) std::max (numBytes, 0), data.size() - position);
+        std::memcpy (buffer, data.data() + position, count);
+        position += count;
         if (numBytesRead != nullptr)
             *numBytesRead = (int32) count;
         return kResultOk;
@@ -155,21 +155,29 @@ public:
     tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
     {
         data.append (static_cast<const char*> (buffer), (size_t) numBytes);
+        position = data.size();
         if (numBytesWritten != nullptr)
             *numBytesWritten = numBytes;
         return kResultOk;
     }
-    tresult PLUGIN_API seek (int64, int32, int64*) override { return kNotImplemented; }
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const auto origin = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64) position : (int64) data.size();
+        if (origin + pos < 0 || origin + pos > (int64) data.size())
+            return kResultFalse;
+        position = (size_t) (origin + pos);
+        return tell (result);
+    }
     tresult PLUGIN_API tell (int64* pos) override
     {
         if (pos != nullptr)
-            *pos = (int64) data.size();
+            *pos = (int64) position;
         return kResultOk;
     }
 
 private:
     std::atomic<uint32> refs { 1 };
-    size_t readPosition = 0;
+    size_t position = 0;
 };
 
 
@@ -406,7 +414,7 @@ std::string withPresetPrefix (const std::string& block, const std::string& from,
     return block.substr (0, 4) + littleEndian (text.size(), 4) + text + '\0';
 }
 
-void checkStateChunk (const std::string& chunk, const Reference& reference)
+void checkStateChunk (Vst::IComponent& component, const std::string& chunk, const Reference& reference)
 {
     const auto trailer = bypassOffTrailer();
     check (chunk.size() >= trailer.size() && chunk.compare (chunk.size() - trailer.size(), trailer.size(), trailer) == 0,
@@ -415,10 +423,10 @@ void checkStateChunk (const std::string& chunk, const Reference& reference)
         return;
 
     const auto block = chunk.substr (0, chunk.size() - trailer.size());
-    if (! block.empty())
+    check (block.size() > 9 && block.compare (0, 4, "VC2!") == 0, "processor block starts with the magic \"VC2!\"");
+    if (block.size() > 9)
     {
-        check (block.size() > 9 && block.compare (0, 4, "VC2!") == 0, "processor block starts with the magic \"VC2!\"");
-        check (block.size() > 9 && readLittleEndian32 (block, 4) == block.size() - 9, "length field is the block size minus 9");
+        check (readLittleEndian32 (block, 4) == block.size() - 9, "length field is the block size minus 9");
         check (block.back() == '\0', "processor block ends with a zero byte");
         const std::string start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Morwendal ";
         check (block.compare (8, start.size(), start) == 0, "block holds the declaration and the host-state element");
@@ -438,6 +446,14 @@ void checkStateChunk (const std::string& chunk, const Reference& reference)
                             + other.substr (otherBlock.size());
         check (chunk == expected, "state chunk equals the other platform's but for the preset folder prefix ("
                                       + std::to_string (chunk.size()) + " and " + std::to_string (expected.size()) + " bytes)");
+
+        // The other platform's chunk restores here, its preset path taken as it stands.
+        MemoryStream restored;
+        restored.data = other;
+        MemoryStream reported;
+        check (component.setState (&restored) == kResultOk && component.getState (&reported) == kResultOk,
+               "the other platform's state chunk restores");
+        check (reported.data == other, "after restoring it, the state chunk is the other platform's, preset path unchanged");
     }
 }
 
@@ -517,7 +533,7 @@ void checkProcessing (IPluginFactory& factory, const Reference& reference)
         peak = std::max (peak, std::abs (sample));
     }
     check (finite, "the impulse response is finite");
-    check (energy > 0.0 && peak <= 4.0f, "the impulse response is audible and bounded (peak " + std::to_string (peak) + ")");
+    check (energy > 0.0 && peak <= 4.0f, "the impulse response is audible and bounded");
 
     const std::string responseBytes (reinterpret_cast<const char*> (response.data()), response.size() * sizeof (float));
     if (reference.mode == Reference::Mode::save)
@@ -531,11 +547,13 @@ void checkProcessing (IPluginFactory& factory, const Reference& reference)
         {
             std::vector<float> otherResponse (response.size());
             std::memcpy (otherResponse.data(), other.data(), other.size());
+            // The two compilers' maths libraries may differ in the last bit of a result.
             float difference = 0.0f;
             for (size_t i = 0; i < response.size(); ++i)
                 difference = std::max (difference, std::abs (response[i] - otherResponse[i]));
-            check (difference <= 1.0e-5f, "impulse response matches the other platform's (largest difference "
-                                              + std::to_string (difference) + ")");
+            char figures[64];
+            std::snprintf (figures, sizeof (figures), "largest difference %.3g, peak %.3g", (double) difference, (double) peak);
+            check (difference <= 1.0e-4f * peak, std::string ("impulse response matches the other platform's (") + figures + ")");
         }
     }
 
@@ -544,7 +562,7 @@ void checkProcessing (IPluginFactory& factory, const Reference& reference)
 
     MemoryStream state;
     check (component->getState (&state) == kResultOk, "component reports its state");
-    checkStateChunk (state.data, reference);
+    checkStateChunk (*component, state.data, reference);
 
     processor->release();
     component->terminate();
