@@ -7,23 +7,7 @@
 # tessarine_add_host_test(NAME sources...)
 #   A GoogleTest program that loads the built VST3 bundle through JUCE's hosting classes.
 
-set(TESSARINE_JUCE_MODULES
-    juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
-    juce_audio_basics juce_audio_processors juce_audio_plugin_client)
-
-# The compile settings under which the shared code was built, so that tests see the same JUCE.
-add_library(tessarine_shared_code_settings INTERFACE)
-foreach(module IN LISTS TESSARINE_JUCE_MODULES)
-    target_compile_definitions(tessarine_shared_code_settings INTERFACE
-        $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
-    target_include_directories(tessarine_shared_code_settings INTERFACE
-        $<TARGET_PROPERTY:juce::${module},INTERFACE_INCLUDE_DIRECTORIES>)
-endforeach()
-target_compile_definitions(tessarine_shared_code_settings INTERFACE
-    $<TARGET_PROPERTY:${TESSARINE_PLUGIN},COMPILE_DEFINITIONS>)
-target_include_directories(tessarine_shared_code_settings INTERFACE
-    $<TARGET_PROPERTY:${TESSARINE_PLUGIN},INCLUDE_DIRECTORIES>
-    $<TARGET_PROPERTY:juce_vst3_headers,INTERFACE_INCLUDE_DIRECTORIES>)
+include(${CMAKE_CURRENT_LIST_DIR}/TessarineSharedCodeSettings.cmake)
 
 function(tessarine_add_unit_test name)
     add_executable(${name} ${ARGN})

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 // Four-point, third-order Hermite (Catmull-Rom) interpolation between y0 and y1 at 0 <= t < 1,
 // with the outer neighbours ym1 and y2. At t = 0 the result is exactly y0.
 inline float hermiteInterpolate (float ym1, float y0, float y1, float y2, float t) noexcept
@@ -8,6 +11,17 @@ inline float hermiteInterpolate (float ym1, float y0, float y1, float y2, float 
     const float c2 = (2.0f * y1 - 0.5f * y2) + (ym1 - 2.5f * y0);
     const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
     return ((c3 * t + c2) * t + c1) * t + y0;
+}
+
+// The same interpolation for four independent positions at once.
+inline __m128 hermiteInterpolate (__m128 ym1, __m128 y0, __m128 y1, __m128 y2, __m128 t) noexcept
+{
+    const __m128 half = _mm_set1_ps (0.5f);
+    const __m128 c1 = _mm_mul_ps (half, _mm_sub_ps (y1, ym1));
+    const __m128 c2 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), y1), _mm_mul_ps (half, y2)),
+                                  _mm_sub_ps (ym1, _mm_mul_ps (_mm_set1_ps (2.5f), y0)));
+    const __m128 c3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (y2, ym1)), _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (y0, y1)));
+    return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), y0);
 }
 
 // Reads a circular buffer of `size` floats at the fractional position 0 <= position <= size,
@@ -31,4 +45,40 @@ inline float hermiteReadCircular (const float* buffer, int size, float position)
         i2 -= size;
 
     return hermiteInterpolate (buffer[im1], buffer[i0], buffer[i1], buffer[i2], t);
+}
+
+// hermiteReadCircular at four positions of one buffer (each 0 <= position <= size), one per lane.
+inline __m128 hermiteReadFour (const float* buffer, int size, __m128 position) noexcept
+{
+    const __m128i whole = _mm_cvttps_epi32 (position);
+    const __m128 t = _mm_sub_ps (position, _mm_cvtepi32_ps (whole));
+    alignas (16) int index[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (index), whole);
+
+    __m128 taps[4];
+    // Away from the ends of the buffer the taps i - 1 ... i + 2 lie side by side: one load per
+    // lane, then a transpose gives one tap of every lane per register.
+    const __m128i outside = _mm_or_si128 (_mm_cmplt_epi32 (whole, _mm_set1_epi32 (1)),
+                                          _mm_cmpgt_epi32 (whole, _mm_set1_epi32 (size - 3)));
+    if (_mm_movemask_epi8 (outside) == 0)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+            taps[lane] = _mm_loadu_ps (buffer + index[lane] - 1);
+        _MM_TRANSPOSE4_PS (taps[0], taps[1], taps[2], taps[3]);
+    }
+    else
+    {
+        alignas (16) float wrapped[4][4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int i = index[lane];
+            wrapped[0][lane] = buffer[i - 1 < 0 ? i - 1 + size : i - 1];
+            wrapped[1][lane] = buffer[i >= size ? i - size : i];
+            wrapped[2][lane] = buffer[i + 1 >= size ? i + 1 - size : i + 1];
+            wrapped[3][lane] = buffer[i + 2 >= size ? i + 2 - size : i + 2];
+        }
+        for (int k = 0; k < 4; ++k)
+            taps[k] = _mm_load_ps (wrapped[k]);
+    }
+    return hermiteInterpolate (taps[0], taps[1], taps[2], taps[3], t);
 }

@@ -1,6 +1,10 @@
 #include "engine/MatrixReverb8x8.h"
 
+#include <emmintrin.h>
+
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 const float delayTime[168] = {
     0.002f, 0.003f, 0.005f, 0.007f, 0.011f, 0.013f, 0.017f, 0.019f, 0.023f, 0.029f, 0.031f, 0.037f,
@@ -27,19 +31,24 @@ constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr int firstLineEntry = 7;
 constexpr int lineEntryStep = 10;
 
-// The signed sums of the unscaled natural-order Hadamard matrix, as a fast Walsh-Hadamard
-// transform: values[j] becomes the sum over m of (-1)^popcount(j & m) * values[m].
-inline void hadamardTransform (float* values) noexcept
+// Sign masks: flipping a sign bit negates exactly, so adding a flipped value is subtracting it.
+const __m128 negateUpperPair = _mm_castsi128_ps (_mm_setr_epi32 (0, 0, INT32_MIN, INT32_MIN));
+const __m128 negateOddLanes = _mm_castsi128_ps (_mm_setr_epi32 (0, INT32_MIN, 0, INT32_MIN));
+
+// The signed sums of the order-4 natural-order Hadamard matrix as a fast Walsh-Hadamard transform:
+// lane j becomes the sum over m of (-1)^popcount(j & m) * v[m].
+inline __m128 hadamard4 (__m128 v) noexcept
 {
-    for (int half = 1; half < MatrixReverb8x8::numLines; half *= 2)
-        for (int block = 0; block < MatrixReverb8x8::numLines; block += 2 * half)
-            for (int i = block; i < block + half; ++i)
-            {
-                const float a = values[i];
-                const float b = values[i + half];
-                values[i] = a + b;
-                values[i + half] = a - b;
-            }
+    const __m128 pairs = _mm_add_ps (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 1, 0)),
+                                     _mm_xor_ps (_mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 3, 2)), negateUpperPair));
+    return _mm_add_ps (_mm_shuffle_ps (pairs, pairs, _MM_SHUFFLE (2, 2, 0, 0)),
+                       _mm_xor_ps (_mm_shuffle_ps (pairs, pairs, _MM_SHUFFLE (3, 3, 1, 1)), negateOddLanes));
+}
+
+float sumOfLanes (__m128 v) noexcept
+{
+    const __m128 halves = _mm_add_ps (v, _mm_movehl_ps (v, v));
+    return _mm_cvtss_f32 (_mm_add_ss (halves, _mm_shuffle_ps (halves, halves, _MM_SHUFFLE (1, 1, 1, 1))));
 }
 } // namespace
 
@@ -81,46 +90,82 @@ void MatrixReverb8x8::processBlock (const float* input,
                                     float* output,
                                     int numSamples) noexcept
 {
-    float baseDelay[numLines];
-    for (int j = 0; j < numLines; ++j)
-        baseDelay[j] = delayTime[firstLineEntry + lineEntryStep * j];
+    if (numSamples < 1)
+        return;
+
+    const auto entry = [] (int j) { return delayTime[firstLineEntry + lineEntryStep * j]; };
+    const __m128 baseLow = _mm_setr_ps (entry (0), entry (1), entry (2), entry (3));
+    const __m128 baseHigh = _mm_setr_ps (entry (4), entry (5), entry (6), entry (7));
+    const bool inStep = SimpleDelay::runInStep (lines);
+
+    // The loop keeps its state in registers; the members get it back at the end.
+    __m128 outLow = _mm_loadu_ps (lineOut);
+    __m128 outHigh = _mm_loadu_ps (lineOut + 4);
+    float pole1 = lowpass1;
+    float pole2 = lowpass2;
+    float coefficient = lowpassCoeff;
+    float cutoffOfCoefficient = cachedCutoff;
 
     for (int k = 0; k < numSamples; ++k)
     {
         const float sizeFactor = sizeScale * 2.6667f * size[k] + 0.2f;
         const float swing = offset + modulation[k];
 
-        // Every line reads the previous sample's outputs, so the lines' order does not matter.
-        float mixed[numLines];
-        for (int j = 0; j < numLines; ++j)
-            mixed[j] = lineOut[j];
-        hadamardTransform (mixed);
+        // Line j gets sum_m H[j][m] * lineOut[m] of the previous sample: the first stage of the
+        // transform pairs line m with line m + 4, the rest runs inside each half.
+        const __m128 mixedLow = hadamard4 (_mm_add_ps (outLow, outHigh));
+        const __m128 mixedHigh = hadamard4 (_mm_sub_ps (outLow, outHigh));
+        const __m128 gain = _mm_set1_ps (feedback[k]);
+        const __m128 dry = _mm_set1_ps (input[k]);
+        const __m128 inLow = _mm_add_ps (_mm_mul_ps (mixedLow, gain), dry);
+        const __m128 inHigh = _mm_add_ps (_mm_mul_ps (mixedHigh, gain), dry);
 
-        float out[numLines];
-        for (int j = 0; j < numLines; ++j)
+        // Even lines lengthen by the swing, odd lines shorten by it.
+        const __m128 factor = _mm_set1_ps (sizeFactor);
+        const __m128 signedSwing = _mm_xor_ps (_mm_set1_ps (swing), negateOddLanes);
+        const __m128 delayLow = _mm_add_ps (_mm_mul_ps (baseLow, factor), signedSwing);
+        const __m128 delayHigh = _mm_add_ps (_mm_mul_ps (baseHigh, factor), signedSwing);
+
+        if (inStep)
         {
-            const float lineInput = mixed[j] * feedback[k] + input[k];
-            const float lineDelay = (j % 2 == 0) ? baseDelay[j] * sizeFactor + swing
-                                                 : baseDelay[j] * sizeFactor - swing;
-            out[j] = lines[j].processFrame (lineInput, lineDelay);
+            outLow = SimpleDelay::processFour (lines, inLow, delayLow);
+            outHigh = SimpleDelay::processFour (lines + 4, inHigh, delayHigh);
+        }
+        else
+        {
+            alignas (16) float in[numLines], delay[numLines], out[numLines];
+            _mm_store_ps (in, inLow);
+            _mm_store_ps (in + 4, inHigh);
+            _mm_store_ps (delay, delayLow);
+            _mm_store_ps (delay + 4, delayHigh);
+            for (int j = 0; j < numLines; ++j)
+                out[j] = lines[j].processFrame (in[j], delay[j]);
+            outLow = _mm_load_ps (out);
+            outHigh = _mm_load_ps (out + 4);
         }
 
-        const float shifted = pitchShifter.processFrame (out[0], pitch[k]);
-        const float mix = 0.85f * shifted + 0.15f * out[0];
+        // Line 0: pitch shifter, then the two-pole low-pass, inside the loop.
+        const float direct = _mm_cvtss_f32 (outLow);
+        const float shifted = pitchShifter.processFrame (direct, pitch[k]);
+        const float mix = 0.85f * shifted + 0.15f * direct;
 
         const float cutoff = 24980.0f * (brightness[k] * brightness[k]) + 20.0f;
-        if (cutoff != cachedCutoff)
+        if (cutoff != cutoffOfCoefficient)
         {
-            cachedCutoff = cutoff;
-            lowpassCoeff = 1.0f - std::exp (-cutoff * twoPiOverFs);
+            cutoffOfCoefficient = cutoff;
+            coefficient = 1.0f - std::exp (-cutoff * twoPiOverFs);
         }
-        lowpass1 = lowpass1 + (mix - lowpass1) * lowpassCoeff;
-        lowpass2 = lowpass2 + (lowpass1 - lowpass2) * lowpassCoeff;
-        out[0] = lowpass2;
+        pole1 = pole1 + (mix - pole1) * coefficient;
+        pole2 = pole2 + (pole1 - pole2) * coefficient;
+        outLow = _mm_move_ss (outLow, _mm_set_ss (pole2));
 
-        for (int j = 0; j < numLines; ++j)
-            lineOut[j] = out[j];
-
-        output[k] = 0.25f * (out[0] + out[1] + out[2] + out[3] + out[4] + out[5] + out[6] + out[7]);
+        output[k] = 0.25f * sumOfLanes (_mm_add_ps (outLow, outHigh));
     }
+
+    _mm_storeu_ps (lineOut, outLow);
+    _mm_storeu_ps (lineOut + 4, outHigh);
+    lowpass1 = pole1;
+    lowpass2 = pole2;
+    lowpassCoeff = coefficient;
+    cachedCutoff = cutoffOfCoefficient;
 }

@@ -45,35 +45,50 @@ public:
             ratio = std::exp2 (pitchShift / 12.0f);
         }
 
-        const float bufferLength = static_cast<float> (size);
-        const float writePosition = static_cast<float> (writeIndex);
+        // Four voices per SSE2 register; every lane takes the steps of the scalar description.
+        const __m128 bufferLength = _mm_set1_ps (static_cast<float> (size));
+        const __m128 writePosition = _mm_set1_ps (static_cast<float> (writeIndex));
+        const __m128 fade = _mm_set1_ps (static_cast<float> (fadeLength));
+        const __m128 fadeEnd = _mm_sub_ps (bufferLength, fade);
+        const __m128 slope = _mm_set1_ps (fadeSlope);
+        const __m128 zero = _mm_setzero_ps();
         float sum = 0.0f;
 
-        for (int v = 0; v < voiceCount; ++v)
+        for (int first = 0; first < voiceCount; first += 4)
         {
-            float position = phase[v] + offset[v];
-            if (position > bufferLength)
-                position -= bufferLength;
+            __m128 position = _mm_add_ps (_mm_load_ps (phase + first), _mm_load_ps (offset + first));
+            position = _mm_sub_ps (position, _mm_and_ps (_mm_cmpgt_ps (position, bufferLength), bufferLength));
 
-            float distance = writePosition - position;
-            if (distance < 0.0f)
-                distance += bufferLength;
+            // Distance behind the write head and the triangular window over it.
+            __m128 distance = _mm_sub_ps (writePosition, position);
+            distance = _mm_add_ps (distance, _mm_and_ps (_mm_cmplt_ps (distance, zero), bufferLength));
+            const __m128 rising = _mm_cmplt_ps (distance, fade);
+            const __m128 falling = _mm_andnot_ps (rising, _mm_cmpgt_ps (distance, fadeEnd));
+            const __m128 flat = _mm_andnot_ps (_mm_or_ps (rising, falling), _mm_set1_ps (1.0f));
+            const __m128 weight = _mm_or_ps (_mm_or_ps (_mm_and_ps (rising, _mm_mul_ps (distance, slope)),
+                                                        _mm_and_ps (falling, _mm_mul_ps (_mm_sub_ps (bufferLength, distance), slope))),
+                                             flat);
 
-            float weight = 1.0f;
-            if (distance < static_cast<float> (fadeLength))
-                weight = distance * fadeSlope;
-            else if (distance > bufferLength - static_cast<float> (fadeLength))
-                weight = (bufferLength - distance) * fadeSlope;
+            // Lanes without a voice read the middle of the buffer; their result is not used.
+            const __m128 inUse = _mm_castsi128_ps (_mm_cmpgt_epi32 (_mm_set1_epi32 (voiceCount - first), _mm_setr_epi32 (0, 1, 2, 3)));
+            const __m128 readPosition = _mm_or_ps (_mm_and_ps (inUse, position),
+                                                   _mm_andnot_ps (inUse, _mm_set1_ps (static_cast<float> (size / 2))));
+            const __m128 sample = hermiteReadFour (buffer.get(), size, readPosition);
 
-            const float sample = hermiteReadCircular (buffer.get(), size, position);
+            // Advance the phases of the voices in use.
+            const __m128 period4 = _mm_load_ps (period + first);
+            const __m128 oldPhase = _mm_load_ps (phase + first);
+            const __m128 advanced = _mm_add_ps (oldPhase, _mm_set1_ps (ratio));
+            const __m128 past = _mm_cmpge_ps (advanced, period4);
+            const __m128 below = _mm_andnot_ps (past, _mm_cmplt_ps (advanced, zero));
+            const __m128 wrapped = _mm_add_ps (_mm_sub_ps (advanced, _mm_and_ps (past, period4)), _mm_and_ps (below, period4));
+            _mm_store_ps (phase + first, _mm_or_ps (_mm_and_ps (inUse, wrapped), _mm_andnot_ps (inUse, oldPhase)));
 
-            phase[v] += ratio;
-            if (phase[v] >= period[v])
-                phase[v] -= period[v];
-            else if (phase[v] < 0.0f)
-                phase[v] += period[v];
-
-            sum += sample * weight;
+            // Voices are summed in order, as one after the other.
+            alignas (16) float weighted[4];
+            _mm_store_ps (weighted, _mm_mul_ps (sample, weight));
+            for (int v = first; v < voiceCount && v < first + 4; ++v)
+                sum += weighted[v - first];
         }
 
         return sum * gain;
@@ -90,11 +105,11 @@ private:
     int voiceCount = 2;
     float gain = 1.0f;
     int writeIndex = 0;
-    float phase[maxVoices] {};
+    alignas (16) float phase[maxVoices] {};
     int fadeLength = 0;
     float fadeSlope = 0.0f;
-    float period[maxVoices] {};
-    float offset[maxVoices] {};
+    alignas (16) float period[maxVoices] {};
+    alignas (16) float offset[maxVoices] {};
 
     // Cache of 2^(lastPitchShift / 12); NaN forces the first computation.
     float lastPitchShift = std::nanf ("");
