@@ -3,6 +3,7 @@
 #include "engine/ParameterIds.h"
 #include "engine/ProductConstants.h"
 #include "engine/ParameterToolkit.h"
+#include "presets/UntrustedXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,7 +311,7 @@ void MorwendalTemplateAudioProcessor::getStateInformation (juce::MemoryBlock& de
 void MorwendalTemplateAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Anything that is not our XML block yields no element and changes nothing.
-    const auto state = getXmlFromBinary (data, sizeInBytes);
+    const auto state = morwendal::readUntrustedXmlBlock (data, sizeInBytes);
     presetManager.restoreStateXml (state.get());
 }
 

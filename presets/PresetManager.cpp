@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "engine/ProductConstants.h"
+#include "presets/UntrustedXml.h"
 
 namespace morwendal
 {
@@ -72,8 +73,7 @@ juce::Array<juce::File> PresetManager::getPresetList() const
 
 void PresetManager::loadPreset (juce::File file)
 {
-    juce::XmlDocument document (file);
-    const auto root = document.getDocumentElement();
+    const auto root = readUntrustedXmlFile (file);
     if (root == nullptr)
         return;
 

@@ -200,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P (
         ChunkCase { "NotXml", [] { return processorBlock ("<?xml version=\"1.0\"?> this is no state"); }, false },
         ChunkCase { "AnotherRoot", [] { return processorBlock (elementText ("Othermaker", " presetPath=\"/presets/User/After.mwx\"", 66.0f)); }, false },
         ChunkCase { "RootInOtherCase", [] { return processorBlock (elementText ("morwendal", " presetPath=\"/presets/User/After.mwx\"", 66.0f)); }, false },
+        ChunkCase { "DeeplyNested", [] { return processorBlock ("<Morwendal presetPath=\"/x.mwx\">" + juce::String::repeatedString ("<Parameters>", 200000)); }, false },
         ChunkCase { "MissingPresetPath", [] { return processorBlock (elementText ("Morwendal", "", 66.0f)); }, true },
         ChunkCase { "EmptyPresetPath", [] { return processorBlock (elementText ("Morwendal", " presetPath=\"\"", 66.0f)); }, true }),
     [] (const auto& caseInfo) { return std::string (caseInfo.param.label); });

@@ -221,3 +221,32 @@ TEST_F (PresetFile, FailedSaveLeavesTheExistingFileIntact)
     EXPECT_EQ (presets().getCurrentPresetPath(), file.getFullPathName());
 }
 } // namespace
+
+namespace
+{
+class OutlandishValues : public PresetFixture, public ::testing::WithParamInterface<const char*>
+{
+};
+
+// Whatever text a preset holds for a value, every parameter ends up at a legal value.
+TEST_P (OutlandishValues, LeaveEveryParameterInsideItsRange)
+{
+    juce::String text = "<Morwendal product=\"Tessarine v2\"><Parameters>";
+    for (auto* parameter : processor.getParameters())
+        text << "<PARAM id=\"" << dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID << "\" value=\"" << GetParam() << "\"/>";
+    presets().loadPreset (writeFile ("Odd.mwx", text + "</Parameters></Morwendal>"));
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto value = plain (ranged->paramID);
+        const auto& range = ranged->getNormalisableRange();
+        EXPECT_TRUE (std::isfinite (value)) << ranged->paramID;
+        EXPECT_GE (value, range.start) << ranged->paramID;
+        EXPECT_LE (value, range.end) << ranged->paramID;
+        EXPECT_TRUE (std::isfinite (ranged->getValue())) << ranged->paramID;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (PresetValue, OutlandishValues, ::testing::Values ("nan", "-nan", "inf", "-inf", "1e39", "-1e39", "abc", "", "0x10"));
+} // namespace
