@@ -1,5 +1,7 @@
 #include "engine/MorwendalTemplateAudioProcessor.h"
 
+#include "editor/MorwendalTemplateAudioProcessorEditor.h"
+
 #include "engine/ParameterIds.h"
 #include "engine/ProductConstants.h"
 #include "engine/ParameterToolkit.h"
@@ -271,12 +273,12 @@ void MorwendalTemplateAudioProcessor::reset()
 
 juce::AudioProcessorEditor* MorwendalTemplateAudioProcessor::createEditor()
 {
-    return nullptr;
+    return new MorwendalTemplateAudioProcessorEditor (*this);
 }
 
 bool MorwendalTemplateAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 int MorwendalTemplateAudioProcessor::getNumPrograms()

@@ -1,0 +1,194 @@
+// The plug-in's editor as a user meets it: opened by the test host in a real top-level X window,
+// photographed from the X server, and opened and closed while audio runs.
+#include "tests/host/TestHost.h"
+#include "tests/host/XWindowCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <unistd.h>
+
+namespace
+{
+using namespace tessarine::host;
+
+// The host's view of the plug-in's editor, shown as a top-level window of its own, as a host
+// shows a plug-in window.
+class OpenEditor
+{
+public:
+    explicit OpenEditor (juce::AudioPluginInstance& instance)
+        : editor (instance.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor->setVisible (true);
+        editor->toFront (false);
+    }
+
+    juce::AudioProcessorEditor* get() const { return editor.get(); }
+
+    unsigned long window() const
+    {
+        auto* peer = editor != nullptr ? editor->getPeer() : nullptr;
+        return peer != nullptr ? reinterpret_cast<unsigned long> (peer->getNativeHandle()) : 0;
+    }
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+// The process's resident memory, from the kernel's account.
+long long residentBytes()
+{
+    const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), false);
+    return fields[1].getLargeIntValue() * static_cast<long long> (sysconf (_SC_PAGESIZE));
+}
+
+void runMessageLoop (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool isClose (juce::Colour actual, juce::uint32 expectedArgb)
+{
+    const juce::Colour expected (expectedArgb);
+    const auto near = [] (juce::uint8 a, juce::uint8 b) { return std::abs (int (a) - int (b)) <= 6; };
+    return near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
+        && near (actual.getBlue(), expected.getBlue());
+}
+
+struct ExpectedPixel
+{
+    const char* what;
+    int x;
+    int y;
+    juce::uint32 argb;
+};
+
+// Points of the base layout where one colour covers several pixels around the point; the knob
+// points lie below the disc centres, where the pointer dot never passes.
+const ExpectedPixel expectedPixels[] = {
+    { "background between the picture and the knobs", 225, 228, 0xff2a2a2a },
+    { "background below the read-outs", 100, 445, 0xff2a2a2a },
+    { "Pre Delay knob disc", 63, 285, 0xff52b4eb },
+    { "Brightness knob disc", 391, 285, 0xff52b4eb },
+    { "Frequency knob disc", 63, 383, 0xffd9e360 },
+    { "Depth knob disc", 145, 383, 0xffd9e360 },
+    { "Input knob disc", 227, 383, 0xffe65758 },
+    { "Return knob disc", 391, 383, 0xffe65758 },
+};
+
+bool showsExpectedPixels (const juce::Image& screenshot)
+{
+    if (! screenshot.isValid())
+        return false;
+    for (const auto& expected : expectedPixels)
+        if (! isClose (screenshot.getPixelAt (expected.x, expected.y), expected.argb))
+            return false;
+    return true;
+}
+
+TEST (EditorWindow, OpensInATopLevelWindowThatShowsTheWholeEditor)
+{
+    auto instance = loadPlugin();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    OpenEditor open (*instance);
+    ASSERT_NE (open.get(), nullptr);
+    const XWindowCapture window (open.window());
+
+    // The module paints its window in its own time, which on a loaded machine can take a while;
+    // the window is raised above any that other tests open on the same display meanwhile.
+    juce::Image screenshot;
+    for (int attempt = 0; attempt < 50 && ! showsExpectedPixels (screenshot); ++attempt)
+    {
+        window.raise();
+        runMessageLoop (200);
+        screenshot = window.capture();
+    }
+
+    EXPECT_EQ (open.get()->getWidth(), 454);
+    EXPECT_EQ (open.get()->getHeight(), 455);
+
+    ASSERT_TRUE (screenshot.isValid());
+    ASSERT_GE (screenshot.getWidth(), 454);
+    ASSERT_GE (screenshot.getHeight(), 455);
+
+    const auto file = juce::File (TESSARINE_ARTEFACT_DIR).getChildFile ("editor-screenshot.png");
+    file.deleteFile();
+    {
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (screenshot, stream));
+    }
+    std::cout << "screenshot: " << file.getFullPathName() << std::endl;
+
+    for (const auto& expected : expectedPixels)
+        EXPECT_TRUE (isClose (screenshot.getPixelAt (expected.x, expected.y), expected.argb))
+            << expected.what << " at " << expected.x << ", " << expected.y << " is "
+            << screenshot.getPixelAt (expected.x, expected.y).toDisplayString (false);
+}
+
+TEST (EditorWindow, OpensAndClosesTwentyTimesWhileAudioIsProcessed)
+{
+    constexpr int blockSize = 256;
+    auto instance = loadPlugin (48000.0, blockSize);
+    ASSERT_NE (instance, nullptr);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        while (running)
+        {
+            buffer.clear();
+            buffer.setSample (0, 0, 1.0f);
+            buffer.setSample (1, 0, 1.0f);
+            instance->processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    // A few rounds first, so that what the framework keeps for its own use (fonts, caches,
+    // the settings file) exists from then on.
+    for (int round = 0; round < 5; ++round)
+    {
+        OpenEditor warmUp (*instance);
+        runMessageLoop (100);
+    }
+    runMessageLoop (200);
+    const auto memoryBefore = residentBytes();
+
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE (round);
+        OpenEditor open (*instance);
+        ASSERT_NE (open.get(), nullptr);
+        runMessageLoop (100);
+        EXPECT_EQ (open.get()->getWidth(), 454);
+        EXPECT_EQ (open.get()->getHeight(), 455);
+    }
+
+    runMessageLoop (300);
+    running = false;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 20);
+    // An editor left behind keeps at least its window's backing image (454 by 455 pixels, about
+    // 0.8 MiB); twenty rounds normally move the figure by well under 1 MiB.
+    const auto grown = residentBytes() - memoryBefore;
+    std::cout << "resident memory grew by " << grown / 1024 << " KiB over 20 rounds" << std::endl;
+    EXPECT_LT (grown, 4ll * 1024 * 1024);
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+}
+} // namespace
