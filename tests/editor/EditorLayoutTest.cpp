@@ -197,8 +197,8 @@ TEST_F (EditorLayout, AFreshEditorShowsTheCurrentValuesAtOnce)
     // ...is what a window opened on those values shows straight away, without any change.
     openEditor();
     const auto opened = snapshot (*editor);
-    EXPECT_FALSE (sameImages (atDefaults, afterChanges));
-    EXPECT_TRUE (sameImages (opened, afterChanges));
+    EXPECT_FALSE (sameImage (atDefaults, afterChanges));
+    EXPECT_TRUE (sameImage (opened, afterChanges));
 
     const int valueLabelIndex[] = { 11, 15, 21, 18, 24, 27, 30, 33, 36, 39 };
     for (size_t i = 0; i < std::size (values); ++i)

@@ -3,6 +3,7 @@
 #include "editor/Morwendal_Editor.h"
 #include "engine/MorwendalTemplateAudioProcessor.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/widgets/WidgetTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -97,16 +98,5 @@ protected:
 inline juce::Image snapshot (juce::Component& component)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-}
-
-inline bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 } // namespace tessarine::test

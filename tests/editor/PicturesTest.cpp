@@ -1,4 +1,4 @@
-#include "engine/MorwendalTemplateAudioProcessor.h"
+#include "tests/editor/EditorTestSupport.h"
 
 #include "editor/Morwendal_Canvas.h"
 #include "editor/Morwendal_Waveform.h"
@@ -6,47 +6,12 @@
 #include "widgets/ColourIds.h"
 #include "widgets/Colours.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 
 namespace
 {
+using namespace tessarine::test;
 namespace mw = morwendal;
-
-// A processor whose parameters the pictures follow.
-class PictureFixture : public ::testing::Test
-{
-protected:
-    void setRealValue (const juce::String& id, float value)
-    {
-        auto* parameter = processor->getValueTreeState().getParameter (id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    std::unique_ptr<MorwendalTemplateAudioProcessor> processor = std::make_unique<MorwendalTemplateAudioProcessor>();
-};
-
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
-// The picture's own drawing, on a transparent image.
-juce::Image render (juce::Component& picture)
-{
-    juce::Image image (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), true);
-    juce::Graphics g (image);
-    picture.paint (g);
-    return image;
-}
 
 bool stroked (const juce::Image& image, float x, float y)
 {
@@ -78,7 +43,7 @@ struct Setting
     float pitch;
 };
 
-class Pictures : public PictureFixture,
+class Pictures : public EditorFixture,
                  public ::testing::WithParamInterface<Setting>
 {
 protected:
@@ -100,7 +65,7 @@ TEST_P (Pictures, BarsStandWhereTheEnvelopePutsThem)
     mw::Morwendal_Canvas canvas (processor->getValueTreeState(), mw::kParameter_Size, mw::kParameter_Decay, mw::kParameter_Pitch);
     canvas.setBounds (0, 0, 454, 164);
     canvas.setColour (mw::ColourIds::pictureColourId, mw::Colours::blue);
-    const auto image = render (canvas);
+    const auto image = renderComponent (canvas);
 
     const double size = setting.size / 100.0, decay = setting.decay / 100.0, pitch = (setting.pitch + 12.0) / 24.0;
     const double k = 3.0 * size + 2.0, p = (1.0 - decay) * 9.0 + 1.0, tilt = (1.0 - 2.0 * pitch) * 42.0;
@@ -144,7 +109,7 @@ TEST_P (Pictures, CubeSquaresFollowTheSize)
         SCOPED_TRACE (width);
         mw::Morwendal_Waveform cube (processor->getValueTreeState(), mw::kParameter_Size);
         cube.setBounds (0, 0, width, 66);
-        const auto image = render (cube);
+        const auto image = renderComponent (cube);
 
         const auto c = 0.0225f * setting.size + 2.0f;
         const auto s = 5.0f * c;
@@ -172,23 +137,23 @@ INSTANTIATE_TEST_SUITE_P (Settings, Pictures, ::testing::Values (
     Setting { 100.0f, 0.0f, -12.0f },  // five sharp peaks, falling to the right
     Setting { 50.0f, 50.0f, 7.0f }));
 
-using PicturesFollowing = PictureFixture;
+using PicturesFollowing = EditorFixture;
 
 TEST_F (PicturesFollowing, OnlyTheBoundParametersChangeTheBars)
 {
     mw::Morwendal_Canvas canvas (processor->getValueTreeState(), mw::kParameter_Size, mw::kParameter_Decay, mw::kParameter_Pitch);
     canvas.setBounds (0, 0, 454, 164);
-    const auto before = render (canvas);
+    const auto before = renderComponent (canvas);
 
     for (const auto* id : { &mw::kParameter_Brightness, &mw::kParameter_Depth, &mw::kParameter_Return })
         setRealValue (*id, 5.0f);
-    EXPECT_TRUE (sameImages (render (canvas), before));
+    EXPECT_TRUE (sameImage (renderComponent (canvas), before));
 
     for (const auto* id : { &mw::kParameter_Size, &mw::kParameter_Decay, &mw::kParameter_Pitch })
     {
-        const auto previous = render (canvas);
+        const auto previous = renderComponent (canvas);
         setRealValue (*id, 3.0f);
-        EXPECT_FALSE (sameImages (render (canvas), previous)) << *id;
+        EXPECT_FALSE (sameImage (renderComponent (canvas), previous)) << *id;
     }
 }
 } // namespace

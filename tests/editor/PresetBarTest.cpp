@@ -51,7 +51,7 @@ protected:
         mw::Morwendal_TextButton reference;
         reference.setBounds (shown.getLocalBounds());
         reference.setText (name);
-        if (sameImages (snapshot (shown), snapshot (reference)))
+        if (sameImage (snapshot (shown), snapshot (reference)))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the name button does not show \"" << name << "\"";
     }
