@@ -88,7 +88,7 @@ build_windows_image_libraries() {
 
 build_windows_module() {
     build_windows_image_libraries
-    configure_and_build "$windows_build" "${windows_toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
+    configure_and_build "$windows_build" "${windows_toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DTESSARINE_LTO=OFF \
         -DTESSARINE_WINDOWS_DEPENDENCIES="$windows_dependencies/prefix" "$@"
 }
 
@@ -139,7 +139,7 @@ run_tests() {
     install_packages "${build_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" "${windows_packages[@]}"
     if [ ${#sanitizers[@]} -eq 0 ]; then
         # The Windows module and its probes first: the suite checks them under Wine.
-        build_windows_module -DTESSARINE_BUILD_WINDOWS_PROBES=ON
+        build_windows_module -DTESSARINE_BUILD_WINDOWS_TESTS=ON
         configure_and_build "$here/build/test" "${test_build_options[@]}" -DTESSARINE_WINDOWS_BUILD_DIR="$windows_build"
         run_suite "$here/build/test"
     fi

@@ -17,8 +17,11 @@ target_link_libraries(${TESSARINE_PLUGIN} PUBLIC PNG::PNG JPEG::JPEG ZLIB::ZLIB)
 target_include_directories(${TESSARINE_PLUGIN} BEFORE PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows/include)
 
 # JUCE builds its units as big-object COFF files (-mbig-obj), which MinGW's LTO plug-in cannot
-# read, so the Windows module is linked without link-time optimisation.
-set(TESSARINE_LTO OFF)
+# read, so the Windows module is linked without link-time optimisation (the toolchain file turns
+# it off by default).
+if(TESSARINE_LTO)
+    message(FATAL_ERROR "Link-time optimisation does not work with MinGW's big-object files: configure with -DTESSARINE_LTO=OFF")
+endif()
 
 set(TESSARINE_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 target_link_options(${TESSARINE_PLUGIN}_VST3 PRIVATE ${TESSARINE_STATIC_RUNTIME})
@@ -47,7 +50,7 @@ target_sources(${TESSARINE_PLUGIN}_VST3 PRIVATE ${TESSARINE_WINDOWS_GENERATED}/$
 set_property(SOURCE ${TESSARINE_WINDOWS_GENERATED}/${TESSARINE_PLUGIN}.rc
     APPEND PROPERTY OBJECT_DEPENDS ${TESSARINE_MANIFEST_FILE})
 
-option(TESSARINE_BUILD_WINDOWS_PROBES "Build the module probes that the Linux tests run under Wine" OFF)
-if(TESSARINE_BUILD_WINDOWS_PROBES)
-    include(${CMAKE_CURRENT_LIST_DIR}/TessarineWindowsProbes.cmake)
+option(TESSARINE_BUILD_WINDOWS_TESTS "Build the Windows test programs that the Linux tests run under Wine" OFF)
+if(TESSARINE_BUILD_WINDOWS_TESTS)
+    include(${CMAKE_CURRENT_LIST_DIR}/TessarineWindowsTests.cmake)
 endif()

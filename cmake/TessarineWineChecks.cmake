@@ -1,10 +1,11 @@
 # The Windows module checked under Wine from the Linux test build.
 #
-# TESSARINE_WINDOWS_BUILD_DIR names a cross build configured with TESSARINE_BUILD_WINDOWS_PROBES
+# TESSARINE_WINDOWS_BUILD_DIR names a cross build configured with TESSARINE_BUILD_WINDOWS_TESTS
 # (build.sh --test makes one and passes it). Its probes run in a Wine prefix inside this build
 # tree: the raw factory probe compares the Windows module's impulse response and state chunk
 # with those the Linux module left (RawFactoryProbe), the module probe reads the version
-# resource, manifest and export table back through the Windows API.
+# resource, manifest and export table back through the Windows API, and the unit tests run the
+# plug-in's Windows branches.
 
 set(TESSARINE_WINDOWS_BUILD_DIR "" CACHE PATH "Windows cross build whose module the tests check under Wine")
 if(NOT TESSARINE_WINDOWS_BUILD_DIR)
@@ -13,7 +14,7 @@ endif()
 
 set(TESSARINE_WINDOWS_ARTEFACTS ${TESSARINE_WINDOWS_BUILD_DIR}/TessarineWindowsArtefacts.cmake)
 if(NOT EXISTS ${TESSARINE_WINDOWS_ARTEFACTS})
-    message(FATAL_ERROR "${TESSARINE_WINDOWS_BUILD_DIR} is no Windows build with its probes (TESSARINE_BUILD_WINDOWS_PROBES)")
+    message(FATAL_ERROR "${TESSARINE_WINDOWS_BUILD_DIR} is no Windows build with its test programs (TESSARINE_BUILD_WINDOWS_TESTS)")
 endif()
 include(${TESSARINE_WINDOWS_ARTEFACTS})
 
@@ -39,6 +40,8 @@ add_test(NAME WindowsRawFactoryProbe COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_W
 add_test(NAME WindowsModuleProbe COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_MODULE_PROBE}
     ${TESSARINE_WINDOWS_MODULE_PATH})
 
+add_test(NAME WindowsUnitTests COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_UNIT_TESTS})
+
 set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 300)
 set_tests_properties(WindowsRawFactoryProbe PROPERTIES FIXTURES_REQUIRED "WinePrefix;LinuxProbeReference" TIMEOUT 300)
-set_tests_properties(WindowsModuleProbe PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300)
+set_tests_properties(WindowsModuleProbe WindowsUnitTests PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300)

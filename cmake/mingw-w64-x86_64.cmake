@@ -22,5 +22,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# MinGW's LTO plug-in cannot read the big-object files JUCE's units are compiled to.
+set(TESSARINE_LTO OFF CACHE BOOL "Link the plug-in module with link-time optimisation")
+
 # Debian's JUCE package config lives in the host tree; juceaide from it runs natively.
 set(JUCE_DIR /usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 CACHE PATH "")

@@ -17,6 +17,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Console programs only: no window may appear, whatever display the tests run under.
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$HOME"
+# None of the machine's own fonts: as on a Windows machine, a typeface that is not Windows' own
+# is there only when the program registers it. (Wine keeps its font list in the prefix, so the
+# prefix must be made under the same setting.)
+export FONTCONFIG_FILE="$HOME/fonts.conf"
+printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' > "$FONTCONFIG_FILE"
 
 wineserver="$(dirname "$wine")/wineserver"
 [ -x "$wineserver" ] || wineserver=wineserver

@@ -1,5 +1,7 @@
-# The Windows builds of the module probes, run under Wine by the Linux test build
-# (TessarineWineChecks.cmake). They are plain Win32 console programs, linked statically.
+# The Windows test programs, run under Wine by the Linux test build (TessarineWineChecks.cmake):
+# the module probes, plain Win32 console programs, and the unit tests of the plug-in's Windows
+# branches, on the shared code and GoogleTest built from Debian's googletest sources. All are
+# linked statically.
 
 set(TESSARINE_PROBE_SOURCES ${PROJECT_SOURCE_DIR}/tests/host/probe)
 set(TESSARINE_PROBE_OUTPUT ${CMAKE_BINARY_DIR}/probes)
@@ -12,7 +14,15 @@ target_compile_definitions(tessarine_raw_factory_probe PRIVATE TESSARINE_EXPECTE
 add_executable(tessarine_windows_module_probe ${TESSARINE_PROBE_SOURCES}/WindowsModuleProbe.cpp)
 target_link_libraries(tessarine_windows_module_probe PRIVATE version)
 
-foreach(probe tessarine_raw_factory_probe tessarine_windows_module_probe)
+add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(${CMAKE_CURRENT_LIST_DIR}/TessarineTesting.cmake)
+file(GLOB TESSARINE_WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/*.cpp)
+add_executable(tessarine_windows_unit_tests ${TESSARINE_WINDOWS_TEST_SOURCES}
+    ${PROJECT_SOURCE_DIR}/tests/presets/PresetTestFixture.cpp)
+target_link_libraries(tessarine_windows_unit_tests PRIVATE
+    ${TESSARINE_PLUGIN} tessarine_shared_code_settings TessarineTypeface gtest)
+
+foreach(probe tessarine_raw_factory_probe tessarine_windows_module_probe tessarine_windows_unit_tests)
     target_link_options(${probe} PRIVATE ${TESSARINE_STATIC_RUNTIME})
     set_target_properties(${probe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESSARINE_PROBE_OUTPUT})
     add_dependencies(${probe} ${TESSARINE_PLUGIN}_VST3)
@@ -23,4 +33,5 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/TessarineWindowsArtefacts.cmake CONTENT
 "set(TESSARINE_WINDOWS_MODULE_FILE \"$<TARGET_FILE:${TESSARINE_PLUGIN}_VST3>\")
 set(TESSARINE_WINDOWS_RAW_FACTORY_PROBE \"$<TARGET_FILE:tessarine_raw_factory_probe>\")
 set(TESSARINE_WINDOWS_MODULE_PROBE \"$<TARGET_FILE:tessarine_windows_module_probe>\")
+set(TESSARINE_WINDOWS_UNIT_TESTS \"$<TARGET_FILE:tessarine_windows_unit_tests>\")
 ")
