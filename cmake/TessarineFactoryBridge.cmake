@@ -1,7 +1,9 @@
 # The module's VST3 entry point is our own GetPluginFactory, which wraps JUCE's factory and adds
 # the plug-in compatibility class. JUCE's entry point is renamed while its client is compiled,
 # and the module exports only the VST3 entry points (see the version script).
-target_sources(${TESSARINE_PLUGIN}_VST3 PRIVATE ${PROJECT_SOURCE_DIR}/engine/Vst3FactoryBridge.cpp)
+target_sources(${TESSARINE_PLUGIN}_VST3 PRIVATE
+    ${PROJECT_SOURCE_DIR}/engine/Vst3FactoryBridge.cpp
+    ${PROJECT_SOURCE_DIR}/engine/Vst3BlockSplittingComponent.cpp)
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
     TARGET_DIRECTORY ${TESSARINE_PLUGIN}_VST3
     PROPERTIES COMPILE_DEFINITIONS GetPluginFactory=juceGetPluginFactory)

@@ -36,7 +36,7 @@ file(GLOB TESSARINE_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/presets/*.cpp
     ${PROJECT_SOURCE_DIR}/editor/*.cpp)
 # The module's entry points belong to the VST3 target, not to the shared code the tests link.
-list(FILTER TESSARINE_SOURCES EXCLUDE REGEX "/engine/(Vst3FactoryBridge|WebViewHelperEntry)\\.cpp$")
+list(FILTER TESSARINE_SOURCES EXCLUDE REGEX "/engine/(Vst3FactoryBridge|Vst3BlockSplittingComponent|WebViewHelperEntry)\\.cpp$")
 # The fonts are linked after the shared code (see TessarineTheme.cmake).
 list(FILTER TESSARINE_SOURCES EXCLUDE REGEX "/widgets/Fonts\\.cpp$")
 

@@ -3,7 +3,10 @@
 // The framework's VST3 client registers the audio component and the edit controller. Hosts
 // also expect the plug-in compatibility class, whose object tells which older plug-ins this one
 // replaces. The client's own entry point is compiled under another name (see the build), and the
-// factory returned here forwards classes 0 and 1 to it and answers class 2 itself.
+// factory returned here forwards classes 0 and 1 to it and answers class 2 itself. The audio
+// component it makes is put behind a guard that keeps process calls within the prepared size.
+
+#include "engine/Vst3BlockSplittingComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -122,6 +125,12 @@ public:
     {
         inner->queryInterface (IPluginFactory3_iid, reinterpret_cast<void**> (&inner3));
         innerClassCount = inner->countClasses();
+        for (int32 index = 0; index < innerClassCount; ++index)
+        {
+            PClassInfo info {};
+            if (inner->getClassInfo (index, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+                std::memcpy (componentClassId, info.cid, sizeof (TUID));
+        }
 
         const PClassInfo2 info (kCompatibilityClassId,
                                 PClassInfo::kManyInstances,
@@ -203,6 +212,8 @@ public:
     {
         if (obj == nullptr)
             return kInvalidArgument;
+        if (sameId (cid, componentClassId))
+            return createGuardedComponent (cid, iid, obj);
         if (! sameId (cid, kCompatibilityClassId))
             return inner->createInstance (cid, iid, obj);
 
@@ -226,9 +237,25 @@ private:
         return index >= 0 && index <= innerClassCount;
     }
 
+    tresult createGuardedComponent (FIDString cid, FIDString interfaceId, void** obj)
+    {
+        *obj = nullptr;
+        if (interfaceId == nullptr)
+            return kInvalidArgument;
+        Vst::IComponent* frameworkComponent = nullptr;
+        const auto created = inner->createInstance (cid, Vst::IComponent_iid, reinterpret_cast<void**> (&frameworkComponent));
+        if (created != kResultOk || frameworkComponent == nullptr)
+            return created != kResultOk ? created : kResultFalse;
+        auto* guarded = new Vst3BlockSplittingComponent (frameworkComponent);
+        const auto result = guarded->queryInterface (reinterpret_cast<const char*> (interfaceId), obj);
+        guarded->release();
+        return result;
+    }
+
     IPluginFactory* inner = nullptr;
     IPluginFactory3* inner3 = nullptr;
     int32 innerClassCount = 0;
+    TUID componentClassId {};
     PClassInfo2 compatibilityInfo2;
     PClassInfoW compatibilityInfoW;
 };

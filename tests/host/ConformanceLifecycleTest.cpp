@@ -96,6 +96,9 @@ const BlockPattern blockPatterns[] = {
     { "OddLengths", [] (int block) { const int lengths[] = { 37, 1, 511, 3, 255, 129, 7 }; return lengths[block % 7]; } },
     { "EmptyBlocksBetween", [] (int block) { return block % 2 == 0 ? 0 : 300; } },
     { "VaryingEveryCall", [] (int block) { return scrambled (block) / 2; } },
+    { "VaryingUpToTwiceThePreparedSize", [] (int block) { return scrambled (block); } },
+    { "TwiceThePreparedSize", [] (int) { return 2 * kPrepared; } },
+    { "MuchLongerThanPrepared", [] (int block) { return block % 3 == 0 ? 5 * kPrepared + 3 : 17; } },
 };
 
 class BlockLengths : public testing::TestWithParam<BlockPattern>
