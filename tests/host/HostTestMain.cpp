@@ -1,5 +1,6 @@
 // Entry point of the host tests: a private HOME, Xlib made thread-safe and tolerant of a bare X
 // server (no window manager), then JUCE's message manager on the main thread.
+#include "tests/host/TestHost.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -21,6 +24,11 @@ int main (int argc, char** argv)
     tessarine::test::useTemporaryHome();
     XInitThreads();
     XSetErrorHandler (ignoreXErrors);
+#if defined(__SANITIZE_ADDRESS__)
+    // Leaks are looked for at exit, after the module has been closed: kept mapped, its code stays
+    // nameable in the reports.
+    dlopen (tessarine::host::moduleFile().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+#endif
     ::testing::InitGoogleTest (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

@@ -35,19 +35,20 @@ using namespace Steinberg;
 
 // The compatibility interface, as the module implements it. Declared outside the anonymous
 // namespace: with no implementation in this program, the compiler would otherwise treat calls
-// through it as unreachable.
-namespace tessarine::probe
+// through it as unreachable. It carries the module's own qualified name, so that the dynamic type
+// checks of the sanitizer build recognise the module's object as one.
+namespace tessarine::vst3
 {
 class IPluginCompatibility : public FUnknown
 {
 public:
     virtual tresult PLUGIN_API getCompatibilityJSON (IBStream* stream) = 0;
 };
-} // namespace tessarine::probe
+} // namespace tessarine::vst3
 
 namespace
 {
-using tessarine::probe::IPluginCompatibility;
+using tessarine::vst3::IPluginCompatibility;
 const TUID kPluginCompatibilityIid = INLINE_UID (0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6);
 
 int passed = 0;
