@@ -64,6 +64,7 @@ TEST_P (AcceptedLayouts, AreTakenAndProcessAudio)
 INSTANTIATE_TEST_SUITE_P (Conformance,
                           AcceptedLayouts,
                           testing::Values (LayoutCase { "MonoToMono", Set::mono(), Set::mono() },
+                                           LayoutCase { "MonoToStereo", Set::mono(), Set::stereo() },
                                            LayoutCase { "StereoToStereo", Set::stereo(), Set::stereo() }),
                           layoutName);
 
@@ -77,6 +78,7 @@ TEST_P (RefusedLayouts, AreRefusedAndTheInstanceKeepsItsLayout)
 {
     const juce::AudioProcessor::BusesLayout previousLayouts[] = {
         makeLayout (Set::stereo(), Set::stereo()),
+        makeLayout (Set::mono(), Set::stereo()),
         makeLayout (Set::mono(), Set::mono()),
     };
 
