@@ -33,7 +33,9 @@ set(TESSARINE_WINDOWS_GENERATED ${CMAKE_BINARY_DIR}/windows-module)
 configure_file(${TESSARINE_WINDOWS_TEMPLATES}/ModuleExports.def.in
     ${TESSARINE_WINDOWS_GENERATED}/${TESSARINE_PLUGIN}.def @ONLY)
 target_sources(${TESSARINE_PLUGIN}_VST3 PRIVATE ${TESSARINE_WINDOWS_GENERATED}/${TESSARINE_PLUGIN}.def)
-target_link_options(${TESSARINE_PLUGIN}_VST3 PRIVATE -Wl,--exclude-symbols,juceGetPluginFactory)
+set_property(SOURCE ${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
+    TARGET_DIRECTORY ${TESSARINE_PLUGIN}_VST3
+    APPEND PROPERTY COMPILE_OPTIONS -include ${TESSARINE_WINDOWS_TEMPLATES}/FrameworkFactoryNotExported.h)
 
 # The version resource takes its texts from the plug-in's build settings.
 get_target_property(TESSARINE_COMPANY_NAME ${TESSARINE_PLUGIN} JUCE_COMPANY_NAME)

@@ -1,5 +1,5 @@
 // Reads back, with the Windows API, what the Windows module carries beside its VST3 classes:
-// the version resource, the manifest, the name in its export table, and that every DLL it
+// the version resource, the manifest, its export table, and that every DLL it
 // imports is one of the system's own (the compiler's runtime is linked in).
 //
 // usage: tessarine_windows_module_probe <module file>
@@ -108,7 +108,7 @@ const IMAGE_NT_HEADERS* headersOf (HMODULE module)
     return reinterpret_cast<const IMAGE_NT_HEADERS*> (base + dos->e_lfanew);
 }
 
-void checkExportName (HMODULE module)
+void checkExportTable (HMODULE module)
 {
     const auto* base = reinterpret_cast<const BYTE*> (module);
     const auto& entry = headersOf (module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
@@ -118,6 +118,13 @@ void checkExportName (HMODULE module)
     const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*> (base + entry.VirtualAddress);
     const std::string name = reinterpret_cast<const char*> (base + exports->Name);
     check (name == "MorwendalTessarine2.dll", "the export table names the module MorwendalTessarine2.dll (got " + name + ")");
+
+    // Only the VST3 entry points leave the module (the table is sorted by name).
+    const auto* names = reinterpret_cast<const DWORD*> (base + exports->AddressOfNames);
+    std::string exported;
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        exported += (i > 0 ? " " : "") + std::string (reinterpret_cast<const char*> (base + names[i]));
+    check (exported == "ExitDll GetPluginFactory InitDll", "exports are ExitDll GetPluginFactory InitDll (got " + exported + ")");
 }
 
 void checkImportsAreSystemDlls (HMODULE module)
@@ -157,7 +164,7 @@ int main (int argc, char** argv)
     if (module != nullptr)
     {
         checkManifest (module);
-        checkExportName (module);
+        checkExportTable (module);
         checkImportsAreSystemDlls (module);
         FreeLibrary (module);
     }
