@@ -47,38 +47,46 @@ inline float hermiteReadCircular (const float* buffer, int size, float position)
     return hermiteInterpolate (buffer[im1], buffer[i0], buffer[i1], buffer[i2], t);
 }
 
-// hermiteReadCircular at four positions of one buffer (each 0 <= position <= size), one per lane.
-inline __m128 hermiteReadFour (const float* buffer, int size, __m128 position) noexcept
+// hermiteReadCircular in four buffers of the same size, at one position each (0 <= position
+// <= size), one per lane.
+inline __m128 hermiteReadFourBuffers (const float* const* buffers, int size, __m128 position) noexcept
 {
     const __m128i whole = _mm_cvttps_epi32 (position);
     const __m128 t = _mm_sub_ps (position, _mm_cvtepi32_ps (whole));
     alignas (16) int index[4];
     _mm_store_si128 (reinterpret_cast<__m128i*> (index), whole);
 
-    __m128 taps[4];
     // Away from the ends of the buffer the taps i - 1 ... i + 2 lie side by side: one load per
     // lane, then a transpose gives one tap of every lane per register.
     const __m128i outside = _mm_or_si128 (_mm_cmplt_epi32 (whole, _mm_set1_epi32 (1)),
                                           _mm_cmpgt_epi32 (whole, _mm_set1_epi32 (size - 3)));
     if (_mm_movemask_epi8 (outside) == 0)
     {
-        for (int lane = 0; lane < 4; ++lane)
-            taps[lane] = _mm_loadu_ps (buffer + index[lane] - 1);
-        _MM_TRANSPOSE4_PS (taps[0], taps[1], taps[2], taps[3]);
+        __m128 ym1 = _mm_loadu_ps (buffers[0] + index[0] - 1);
+        __m128 y0 = _mm_loadu_ps (buffers[1] + index[1] - 1);
+        __m128 y1 = _mm_loadu_ps (buffers[2] + index[2] - 1);
+        __m128 y2 = _mm_loadu_ps (buffers[3] + index[3] - 1);
+        _MM_TRANSPOSE4_PS (ym1, y0, y1, y2);
+        return hermiteInterpolate (ym1, y0, y1, y2, t);
     }
-    else
+
+    auto tap = [&] (int offset)
     {
-        alignas (16) float wrapped[4][4];
+        float value[4];
         for (int lane = 0; lane < 4; ++lane)
         {
-            const int i = index[lane];
-            wrapped[0][lane] = buffer[i - 1 < 0 ? i - 1 + size : i - 1];
-            wrapped[1][lane] = buffer[i >= size ? i - size : i];
-            wrapped[2][lane] = buffer[i + 1 >= size ? i + 1 - size : i + 1];
-            wrapped[3][lane] = buffer[i + 2 >= size ? i + 2 - size : i + 2];
+            int i = index[lane] + offset;
+            i = i < 0 ? i + size : (i >= size ? i - size : i);
+            value[lane] = buffers[lane][i];
         }
-        for (int k = 0; k < 4; ++k)
-            taps[k] = _mm_load_ps (wrapped[k]);
-    }
-    return hermiteInterpolate (taps[0], taps[1], taps[2], taps[3], t);
+        return _mm_setr_ps (value[0], value[1], value[2], value[3]);
+    };
+    return hermiteInterpolate (tap (-1), tap (0), tap (1), tap (2), t);
+}
+
+// hermiteReadCircular at four positions of one buffer (each 0 <= position <= size), one per lane.
+inline __m128 hermiteReadFour (const float* buffer, int size, __m128 position) noexcept
+{
+    const float* const buffers[4] = { buffer, buffer, buffer, buffer };
+    return hermiteReadFourBuffers (buffers, size, position);
 }

@@ -80,6 +80,125 @@ void MatrixReverb8x8::reset() noexcept
     pitchShifter.reset();
 }
 
+// The running state of one reverb for the length of a block, in registers: the previous line
+// outputs, the low-pass and the pitch shifter. The reverb gets it back when this goes.
+class MatrixReverb8x8::Block
+{
+public:
+    explicit Block (MatrixReverb8x8& reverbToRun) noexcept
+        : reverb (reverbToRun),
+          shifter (reverbToRun.pitchShifter),
+          out { _mm_loadu_ps (reverbToRun.lineOut), _mm_loadu_ps (reverbToRun.lineOut + 4) },
+          pole1 (reverbToRun.lowpass1),
+          pole2 (reverbToRun.lowpass2),
+          coefficient (reverbToRun.lowpassCoeff),
+          cutoffOfCoefficient (reverbToRun.cachedCutoff)
+    {
+    }
+
+    ~Block()
+    {
+        _mm_storeu_ps (reverb.lineOut, out[0]);
+        _mm_storeu_ps (reverb.lineOut + 4, out[1]);
+        reverb.lowpass1 = pole1;
+        reverb.lowpass2 = pole2;
+        reverb.lowpassCoeff = coefficient;
+        reverb.cachedCutoff = cutoffOfCoefficient;
+    }
+
+    Block (const Block&) = delete;
+    Block& operator= (const Block&) = delete;
+
+    // One sample; runLines (in, delay, out) runs the eight lines, four per register.
+    template <typename RunLines>
+    float processFrame (RunLines& runLines, float input, float size, float feedback, float pitch,
+                        float modulation, float brightness, float offset) noexcept
+    {
+        const float sizeFactor = reverb.sizeScale * 2.6667f * size + 0.2f;
+        const float swing = offset + modulation;
+
+        // Line j gets sum_m H[j][m] * lineOut[m] of the previous sample: the first stage of the
+        // transform pairs line m with line m + 4, the rest runs inside each half.
+        const __m128 gain = _mm_set1_ps (feedback);
+        const __m128 dry = _mm_set1_ps (input);
+        const __m128 in[2] = { _mm_add_ps (_mm_mul_ps (hadamard4 (_mm_add_ps (out[0], out[1])), gain), dry),
+                               _mm_add_ps (_mm_mul_ps (hadamard4 (_mm_sub_ps (out[0], out[1])), gain), dry) };
+
+        // Even lines lengthen by the swing, odd lines shorten by it.
+        const __m128 factor = _mm_set1_ps (sizeFactor);
+        const __m128 signedSwing = _mm_xor_ps (_mm_set1_ps (swing), negateOddLanes);
+        const __m128 delay[2] = { _mm_add_ps (_mm_mul_ps (baseLow, factor), signedSwing),
+                                  _mm_add_ps (_mm_mul_ps (baseHigh, factor), signedSwing) };
+
+        runLines (in, delay, out);
+
+        // Line 0: pitch shifter, then the two-pole low-pass, inside the loop.
+        const float direct = _mm_cvtss_f32 (out[0]);
+        const float shifted = shifter.processFrame (direct, pitch);
+        const float mix = 0.85f * shifted + 0.15f * direct;
+
+        const float cutoff = 24980.0f * (brightness * brightness) + 20.0f;
+        if (cutoff != cutoffOfCoefficient)
+        {
+            cutoffOfCoefficient = cutoff;
+            coefficient = 1.0f - std::exp (-cutoff * reverb.twoPiOverFs);
+        }
+        pole1 = pole1 + (mix - pole1) * coefficient;
+        pole2 = pole2 + (pole1 - pole2) * coefficient;
+        out[0] = _mm_move_ss (out[0], _mm_set_ss (pole2));
+
+        return 0.25f * sumOfLanes (_mm_add_ps (out[0], out[1]));
+    }
+
+private:
+    static float entry (int j) noexcept { return delayTime[firstLineEntry + lineEntryStep * j]; }
+
+    MatrixReverb8x8& reverb;
+    PitchShifter::Running shifter;
+    __m128 out[2];
+    float pole1, pole2, coefficient, cutoffOfCoefficient;
+    const __m128 baseLow = _mm_setr_ps (entry (0), entry (1), entry (2), entry (3));
+    const __m128 baseHigh = _mm_setr_ps (entry (4), entry (5), entry (6), entry (7));
+};
+
+namespace
+{
+// Runs the eight lines of a frame when they run in step: one bank, two groups of four.
+struct BankLines
+{
+    explicit BankLines (SimpleDelay (&lines)[MatrixReverb8x8::numLines]) noexcept : bank (lines) {}
+
+    void operator() (const __m128 (&in)[2], const __m128 (&delay)[2], __m128 (&out)[2]) noexcept
+    {
+        out[0] = bank.processGroup (0, in[0], delay[0]);
+        out[1] = bank.processGroup (1, in[1], delay[1]);
+        bank.advance();
+    }
+
+    SimpleDelay::Bank<MatrixReverb8x8::numLines> bank;
+};
+
+// Runs each line on its own; for lines without a buffer, which contribute 0.
+struct SeparateLines
+{
+    void operator() (const __m128 (&in)[2], const __m128 (&delay)[2], __m128 (&out)[2]) noexcept
+    {
+        alignas (16) float inputs[MatrixReverb8x8::numLines], delays[MatrixReverb8x8::numLines], outputs[MatrixReverb8x8::numLines];
+        for (int g = 0; g < 2; ++g)
+        {
+            _mm_store_ps (inputs + 4 * g, in[g]);
+            _mm_store_ps (delays + 4 * g, delay[g]);
+        }
+        for (int j = 0; j < MatrixReverb8x8::numLines; ++j)
+            outputs[j] = lines[j].processFrame (inputs[j], delays[j]);
+        for (int g = 0; g < 2; ++g)
+            out[g] = _mm_load_ps (outputs + 4 * g);
+    }
+
+    SimpleDelay (&lines)[MatrixReverb8x8::numLines];
+};
+} // namespace
+
 void MatrixReverb8x8::processBlock (const float* input,
                                     const float* size,
                                     const float* feedback,
@@ -93,79 +212,50 @@ void MatrixReverb8x8::processBlock (const float* input,
     if (numSamples < 1)
         return;
 
-    const auto entry = [] (int j) { return delayTime[firstLineEntry + lineEntryStep * j]; };
-    const __m128 baseLow = _mm_setr_ps (entry (0), entry (1), entry (2), entry (3));
-    const __m128 baseHigh = _mm_setr_ps (entry (4), entry (5), entry (6), entry (7));
-    const bool inStep = SimpleDelay::runInStep (lines);
-
-    // The loop keeps its state in registers; the members get it back at the end.
-    __m128 outLow = _mm_loadu_ps (lineOut);
-    __m128 outHigh = _mm_loadu_ps (lineOut + 4);
-    float pole1 = lowpass1;
-    float pole2 = lowpass2;
-    float coefficient = lowpassCoeff;
-    float cutoffOfCoefficient = cachedCutoff;
-
-    for (int k = 0; k < numSamples; ++k)
+    Block block (*this);
+    auto run = [&] (auto&& runLines)
     {
-        const float sizeFactor = sizeScale * 2.6667f * size[k] + 0.2f;
-        const float swing = offset + modulation[k];
+        for (int k = 0; k < numSamples; ++k)
+            output[k] = block.processFrame (runLines, input[k], size[k], feedback[k], pitch[k], modulation[k], brightness[k], offset);
+    };
 
-        // Line j gets sum_m H[j][m] * lineOut[m] of the previous sample: the first stage of the
-        // transform pairs line m with line m + 4, the rest runs inside each half.
-        const __m128 mixedLow = hadamard4 (_mm_add_ps (outLow, outHigh));
-        const __m128 mixedHigh = hadamard4 (_mm_sub_ps (outLow, outHigh));
-        const __m128 gain = _mm_set1_ps (feedback[k]);
-        const __m128 dry = _mm_set1_ps (input[k]);
-        const __m128 inLow = _mm_add_ps (_mm_mul_ps (mixedLow, gain), dry);
-        const __m128 inHigh = _mm_add_ps (_mm_mul_ps (mixedHigh, gain), dry);
+    if (SimpleDelay::runInStep (lines))
+        run (BankLines (lines));
+    else
+        run (SeparateLines { lines });
+}
 
-        // Even lines lengthen by the swing, odd lines shorten by it.
-        const __m128 factor = _mm_set1_ps (sizeFactor);
-        const __m128 signedSwing = _mm_xor_ps (_mm_set1_ps (swing), negateOddLanes);
-        const __m128 delayLow = _mm_add_ps (_mm_mul_ps (baseLow, factor), signedSwing);
-        const __m128 delayHigh = _mm_add_ps (_mm_mul_ps (baseHigh, factor), signedSwing);
-
-        if (inStep)
-        {
-            outLow = SimpleDelay::processFour (lines, inLow, delayLow);
-            outHigh = SimpleDelay::processFour (lines + 4, inHigh, delayHigh);
-        }
-        else
-        {
-            alignas (16) float in[numLines], delay[numLines], out[numLines];
-            _mm_store_ps (in, inLow);
-            _mm_store_ps (in + 4, inHigh);
-            _mm_store_ps (delay, delayLow);
-            _mm_store_ps (delay + 4, delayHigh);
-            for (int j = 0; j < numLines; ++j)
-                out[j] = lines[j].processFrame (in[j], delay[j]);
-            outLow = _mm_load_ps (out);
-            outHigh = _mm_load_ps (out + 4);
-        }
-
-        // Line 0: pitch shifter, then the two-pole low-pass, inside the loop.
-        const float direct = _mm_cvtss_f32 (outLow);
-        const float shifted = pitchShifter.processFrame (direct, pitch[k]);
-        const float mix = 0.85f * shifted + 0.15f * direct;
-
-        const float cutoff = 24980.0f * (brightness[k] * brightness[k]) + 20.0f;
-        if (cutoff != cutoffOfCoefficient)
-        {
-            cutoffOfCoefficient = cutoff;
-            coefficient = 1.0f - std::exp (-cutoff * twoPiOverFs);
-        }
-        pole1 = pole1 + (mix - pole1) * coefficient;
-        pole2 = pole2 + (pole1 - pole2) * coefficient;
-        outLow = _mm_move_ss (outLow, _mm_set_ss (pole2));
-
-        output[k] = 0.25f * sumOfLanes (_mm_add_ps (outLow, outHigh));
+void MatrixReverb8x8::processPair (MatrixReverb8x8& left,
+                                   MatrixReverb8x8& right,
+                                   const float* inputLeft,
+                                   const float* inputRight,
+                                   const float* size,
+                                   const float* feedback,
+                                   const float* pitch,
+                                   const float* modulation,
+                                   const float* brightness,
+                                   float offsetLeft,
+                                   float offsetRight,
+                                   float* outputLeft,
+                                   float* outputRight,
+                                   int numSamples) noexcept
+{
+    if (! SimpleDelay::runInStep (left.lines) || ! SimpleDelay::runInStep (right.lines))
+    {
+        left.processBlock (inputLeft, size, feedback, pitch, modulation, brightness, offsetLeft, outputLeft, numSamples);
+        right.processBlock (inputRight, size, feedback, pitch, modulation, brightness, offsetRight, outputRight, numSamples);
+        return;
     }
 
-    _mm_storeu_ps (lineOut, outLow);
-    _mm_storeu_ps (lineOut + 4, outHigh);
-    lowpass1 = pole1;
-    lowpass2 = pole2;
-    lowpassCoeff = coefficient;
-    cachedCutoff = cutoffOfCoefficient;
+    // The two reverbs share nothing, so running them sample by sample side by side gives each
+    // the result of its own processBlock, while the processor overlaps their work.
+    Block blockLeft (left), blockRight (right);
+    BankLines linesLeft (left.lines), linesRight (right.lines);
+    for (int k = 0; k < numSamples; ++k)
+    {
+        outputLeft[k] = blockLeft.processFrame (linesLeft, inputLeft[k], size[k], feedback[k], pitch[k], modulation[k],
+                                                brightness[k], offsetLeft);
+        outputRight[k] = blockRight.processFrame (linesRight, inputRight[k], size[k], feedback[k], pitch[k], modulation[k],
+                                                  brightness[k], offsetRight);
+    }
 }

@@ -40,6 +40,13 @@ public:
                        float* output,
                        int numSamples) noexcept;
 
+    // processBlock of two reverbs with the same controls and their own inputs, offsets and
+    // outputs, run side by side.
+    static void processPair (MatrixReverb8x8& left, MatrixReverb8x8& right, const float* inputLeft,
+                             const float* inputRight, const float* size, const float* feedback, const float* pitch,
+                             const float* modulation, const float* brightness, float offsetLeft, float offsetRight,
+                             float* outputLeft, float* outputRight, int numSamples) noexcept;
+
     const SimpleDelay& getLine (int index) const noexcept { return lines[index]; }
     const PitchShifter& getPitchShifter() const noexcept { return pitchShifter; }
     float getLowpassCoefficient() const noexcept { return lowpassCoeff; }
@@ -48,6 +55,8 @@ public:
     float getLineOutput (int index) const noexcept { return lineOut[index]; }
 
 private:
+    class Block;
+
     SimpleDelay lines[numLines];
     float lowpass1 = 0.0f;
     float lowpass2 = 0.0f;

@@ -25,73 +25,124 @@ public:
     // Silences the buffer and puts the voices back at their start positions.
     void reset() noexcept;
 
+    // The shifter's running state held in registers for the length of one block, four voices per
+    // SSE2 register; the shifter gets its state back when this goes. Every lane takes the steps
+    // of one voice.
+    class Running
+    {
+    public:
+        explicit Running (PitchShifter& shifterToRun) noexcept
+            : shifter (shifterToRun),
+              history (shifterToRun.buffer.get()),
+              size (shifterToRun.size),
+              writeIndex (shifterToRun.writeIndex),
+              voiceCount (shifterToRun.voiceCount),
+              lastPitchShift (shifterToRun.lastPitchShift),
+              ratio (shifterToRun.ratio),
+              bufferLength (_mm_set1_ps (static_cast<float> (shifterToRun.size))),
+              fade (_mm_set1_ps (static_cast<float> (shifterToRun.fadeLength))),
+              fadeEnd (_mm_sub_ps (bufferLength, fade)),
+              slope (_mm_set1_ps (shifterToRun.fadeSlope)),
+              middle (_mm_set1_ps (static_cast<float> (shifterToRun.size / 2)))
+        {
+            for (int g = 0; g < groups; ++g)
+            {
+                phase[g] = _mm_load_ps (shifterToRun.phase + 4 * g);
+                offset[g] = _mm_load_ps (shifterToRun.offset + 4 * g);
+                period[g] = _mm_load_ps (shifterToRun.period + 4 * g);
+                inUse[g] = _mm_castsi128_ps (_mm_cmpgt_epi32 (_mm_set1_epi32 (voiceCount - 4 * g), _mm_setr_epi32 (0, 1, 2, 3)));
+            }
+        }
+
+        ~Running()
+        {
+            shifter.writeIndex = writeIndex;
+            shifter.lastPitchShift = lastPitchShift;
+            shifter.ratio = ratio;
+            for (int g = 0; g < groups; ++g)
+                _mm_store_ps (shifter.phase + 4 * g, phase[g]);
+        }
+
+        Running (const Running&) = delete;
+        Running& operator= (const Running&) = delete;
+
+        // Writes one sample and returns the sum of the windowed voices; pitchShift in semitones.
+        float processFrame (float input, float pitchShift) noexcept
+        {
+            if (history == nullptr || size == 0)
+                return 0.0f;
+
+            history[writeIndex] = input;
+            if (++writeIndex == size)
+                writeIndex = 0;
+
+            if (voiceCount <= 0)
+                return 0.0f;
+
+            // The ratio is a pure function of the shift; a steady pitch skips the exponential.
+            if (pitchShift != lastPitchShift)
+            {
+                lastPitchShift = pitchShift;
+                ratio = std::exp2 (pitchShift / 12.0f);
+            }
+
+            const __m128 writePosition = _mm_set1_ps (static_cast<float> (writeIndex));
+            const __m128 zero = _mm_setzero_ps();
+            float sum = 0.0f;
+
+            for (int g = 0; g < groups && 4 * g < voiceCount; ++g)
+            {
+                __m128 position = _mm_add_ps (phase[g], offset[g]);
+                position = _mm_sub_ps (position, _mm_and_ps (_mm_cmpgt_ps (position, bufferLength), bufferLength));
+
+                // Distance behind the write head and the triangular window over it.
+                __m128 distance = _mm_sub_ps (writePosition, position);
+                distance = _mm_add_ps (distance, _mm_and_ps (_mm_cmplt_ps (distance, zero), bufferLength));
+                const __m128 rising = _mm_cmplt_ps (distance, fade);
+                const __m128 falling = _mm_andnot_ps (rising, _mm_cmpgt_ps (distance, fadeEnd));
+                const __m128 flat = _mm_andnot_ps (_mm_or_ps (rising, falling), _mm_set1_ps (1.0f));
+                const __m128 weight = _mm_or_ps (_mm_or_ps (_mm_and_ps (rising, _mm_mul_ps (distance, slope)),
+                                                            _mm_and_ps (falling, _mm_mul_ps (_mm_sub_ps (bufferLength, distance), slope))),
+                                                 flat);
+
+                // Lanes without a voice read the middle of the buffer; their result is not used.
+                const __m128 readPosition = _mm_or_ps (_mm_and_ps (inUse[g], position), _mm_andnot_ps (inUse[g], middle));
+                const __m128 sample = hermiteReadFour (history, size, readPosition);
+
+                const __m128 advanced = _mm_add_ps (phase[g], _mm_set1_ps (ratio));
+                const __m128 past = _mm_cmpge_ps (advanced, period[g]);
+                const __m128 below = _mm_andnot_ps (past, _mm_cmplt_ps (advanced, zero));
+                const __m128 wrapped = _mm_add_ps (_mm_sub_ps (advanced, _mm_and_ps (past, period[g])), _mm_and_ps (below, period[g]));
+                phase[g] = _mm_or_ps (_mm_and_ps (inUse[g], wrapped), _mm_andnot_ps (inUse[g], phase[g]));
+
+                // Voices are summed in order, one after the other.
+                alignas (16) float weighted[4];
+                _mm_store_ps (weighted, _mm_mul_ps (sample, weight));
+                for (int v = 0; v < 4 && 4 * g + v < voiceCount; ++v)
+                    sum += weighted[v];
+            }
+
+            return sum * shifter.gain;
+        }
+
+    private:
+        static constexpr int groups = maxVoices / 4;
+
+        PitchShifter& shifter;
+        float* const history;
+        const int size;
+        int writeIndex;
+        const int voiceCount;
+        float lastPitchShift;
+        float ratio;
+        const __m128 bufferLength, fade, fadeEnd, slope, middle;
+        __m128 phase[groups], offset[groups], period[groups], inUse[groups];
+    };
+
     // Writes one sample and returns the sum of the windowed voices; pitchShift in semitones.
     float processFrame (float input, float pitchShift) noexcept
     {
-        if (buffer == nullptr || size == 0)
-            return 0.0f;
-
-        buffer.get()[writeIndex] = input;
-        if (++writeIndex == size)
-            writeIndex = 0;
-
-        if (voiceCount <= 0)
-            return 0.0f;
-
-        // The ratio is a pure function of the shift; a steady pitch skips the exponential.
-        if (pitchShift != lastPitchShift)
-        {
-            lastPitchShift = pitchShift;
-            ratio = std::exp2 (pitchShift / 12.0f);
-        }
-
-        // Four voices per SSE2 register; every lane takes the steps of the scalar description.
-        const __m128 bufferLength = _mm_set1_ps (static_cast<float> (size));
-        const __m128 writePosition = _mm_set1_ps (static_cast<float> (writeIndex));
-        const __m128 fade = _mm_set1_ps (static_cast<float> (fadeLength));
-        const __m128 fadeEnd = _mm_sub_ps (bufferLength, fade);
-        const __m128 slope = _mm_set1_ps (fadeSlope);
-        const __m128 zero = _mm_setzero_ps();
-        float sum = 0.0f;
-
-        for (int first = 0; first < voiceCount; first += 4)
-        {
-            __m128 position = _mm_add_ps (_mm_load_ps (phase + first), _mm_load_ps (offset + first));
-            position = _mm_sub_ps (position, _mm_and_ps (_mm_cmpgt_ps (position, bufferLength), bufferLength));
-
-            // Distance behind the write head and the triangular window over it.
-            __m128 distance = _mm_sub_ps (writePosition, position);
-            distance = _mm_add_ps (distance, _mm_and_ps (_mm_cmplt_ps (distance, zero), bufferLength));
-            const __m128 rising = _mm_cmplt_ps (distance, fade);
-            const __m128 falling = _mm_andnot_ps (rising, _mm_cmpgt_ps (distance, fadeEnd));
-            const __m128 flat = _mm_andnot_ps (_mm_or_ps (rising, falling), _mm_set1_ps (1.0f));
-            const __m128 weight = _mm_or_ps (_mm_or_ps (_mm_and_ps (rising, _mm_mul_ps (distance, slope)),
-                                                        _mm_and_ps (falling, _mm_mul_ps (_mm_sub_ps (bufferLength, distance), slope))),
-                                             flat);
-
-            // Lanes without a voice read the middle of the buffer; their result is not used.
-            const __m128 inUse = _mm_castsi128_ps (_mm_cmpgt_epi32 (_mm_set1_epi32 (voiceCount - first), _mm_setr_epi32 (0, 1, 2, 3)));
-            const __m128 readPosition = _mm_or_ps (_mm_and_ps (inUse, position),
-                                                   _mm_andnot_ps (inUse, _mm_set1_ps (static_cast<float> (size / 2))));
-            const __m128 sample = hermiteReadFour (buffer.get(), size, readPosition);
-
-            // Advance the phases of the voices in use.
-            const __m128 period4 = _mm_load_ps (period + first);
-            const __m128 oldPhase = _mm_load_ps (phase + first);
-            const __m128 advanced = _mm_add_ps (oldPhase, _mm_set1_ps (ratio));
-            const __m128 past = _mm_cmpge_ps (advanced, period4);
-            const __m128 below = _mm_andnot_ps (past, _mm_cmplt_ps (advanced, zero));
-            const __m128 wrapped = _mm_add_ps (_mm_sub_ps (advanced, _mm_and_ps (past, period4)), _mm_and_ps (below, period4));
-            _mm_store_ps (phase + first, _mm_or_ps (_mm_and_ps (inUse, wrapped), _mm_andnot_ps (inUse, oldPhase)));
-
-            // Voices are summed in order, as one after the other.
-            alignas (16) float weighted[4];
-            _mm_store_ps (weighted, _mm_mul_ps (sample, weight));
-            for (int v = first; v < voiceCount && v < first + 4; ++v)
-                sum += weighted[v - first];
-        }
-
-        return sum * gain;
+        return Running (*this).processFrame (input, pitchShift);
     }
 
     int getSize() const noexcept { return size; }

@@ -38,7 +38,7 @@ public:
     void processBlock (const float* input, const float* delaySeconds, float* output, int numSamples) noexcept;
 
     // Lines prepared at the same rate and always run together hold the same write position;
-    // processFour can then run four of them as one.
+    // a Bank can then run them as one.
     template <size_t N>
     static bool runInStep (const SimpleDelay (&lines)[N]) noexcept
     {
@@ -49,66 +49,73 @@ public:
         return true;
     }
 
-    // processFrame on four consecutive lines that run in step (see runInStep), one line per
-    // SSE2 lane: the same steps and float operations as processFrame for every line.
-    static __m128 processFour (SimpleDelay* lines, __m128 input, __m128 delaySeconds) noexcept
+    // N lines that run in step (see runInStep), four per SSE2 register, for the length of one
+    // block: the shared write position and constants stay in registers, and the lines get their
+    // write position back when the bank goes. Each lane takes processFrame's steps.
+    template <size_t N>
+    class Bank
     {
-        const int size = lines[0].size;
-        const int writeIndex = lines[0].writeIndex;
+    public:
+        static_assert (N % 4 == 0, "lines run in groups of four");
+        static constexpr size_t groups = N / 4;
 
-        // d := delay x rate, clamped to 0 ... longest; a NaN reads as 0 (maxps returns its second
-        // operand when the first is NaN).
-        __m128 delay = _mm_mul_ps (delaySeconds, _mm_set1_ps (lines[0].sampleRate));
-        delay = _mm_min_ps (_mm_max_ps (delay, _mm_setzero_ps()), _mm_set1_ps (static_cast<float> (lines[0].maxDelaySamples)));
-
-        __m128 position = _mm_sub_ps (_mm_set1_ps (static_cast<float> (writeIndex)), delay);
-        position = _mm_add_ps (position, _mm_and_ps (_mm_cmplt_ps (position, _mm_setzero_ps()),
-                                                     _mm_set1_ps (static_cast<float> (size))));
-        const __m128i whole = _mm_cvttps_epi32 (position);
-        const __m128 t = _mm_sub_ps (position, _mm_cvtepi32_ps (whole));
-
-        alignas (16) int index[4];
-        alignas (16) float in[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (index), whole);
-        _mm_store_ps (in, input);
-
-        __m128 taps[4];
-        for (int lane = 0; lane < 4; ++lane)
-            lines[lane].buffer.get()[writeIndex] = in[lane];
-
-        // Away from the ends of the buffer the four taps i - 1 ... i + 2 lie side by side and
-        // need no wrap: one load per line, then a transpose gives one tap of every line per
-        // register.
-        const __m128i outside = _mm_or_si128 (_mm_cmplt_epi32 (whole, _mm_set1_epi32 (1)),
-                                              _mm_cmpgt_epi32 (whole, _mm_set1_epi32 (size - 3)));
-        if (_mm_movemask_epi8 (outside) == 0)
+        explicit Bank (SimpleDelay (&linesToRun)[N]) noexcept
+            : lines (linesToRun),
+              size (linesToRun[0].size),
+              writeIndex (linesToRun[0].writeIndex),
+              rate (_mm_set1_ps (linesToRun[0].sampleRate)),
+              longest (_mm_set1_ps (static_cast<float> (linesToRun[0].maxDelaySamples))),
+              length (_mm_set1_ps (static_cast<float> (linesToRun[0].size)))
         {
-            for (int lane = 0; lane < 4; ++lane)
-                taps[lane] = _mm_loadu_ps (lines[lane].buffer.get() + index[lane] - 1);
-            _MM_TRANSPOSE4_PS (taps[0], taps[1], taps[2], taps[3]);
-        }
-        else
-        {
-            alignas (16) float wrapped[4][4];
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                const float* history = lines[lane].buffer.get();
-                const int i = index[lane];
-                wrapped[0][lane] = history[i - 1 < 0 ? i - 1 + size : i - 1];
-                wrapped[1][lane] = history[i >= size ? i - size : i];
-                wrapped[2][lane] = history[i + 1 >= size ? i + 1 - size : i + 1];
-                wrapped[3][lane] = history[i + 2 >= size ? i + 2 - size : i + 2];
-            }
-            for (int k = 0; k < 4; ++k)
-                taps[k] = _mm_load_ps (wrapped[k]);
+            for (size_t j = 0; j < N; ++j)
+                history[j] = linesToRun[j].buffer.get();
         }
 
-        const int next = writeIndex + 1 == size ? 0 : writeIndex + 1;
-        for (int lane = 0; lane < 4; ++lane)
-            lines[lane].writeIndex = next;
+        ~Bank()
+        {
+            for (auto& line : lines)
+                line.writeIndex = writeIndex;
+        }
 
-        return hermiteInterpolate (taps[0], taps[1], taps[2], taps[3], t);
-    }
+        Bank (const Bank&) = delete;
+        Bank& operator= (const Bank&) = delete;
+
+        // Lines 4 group ... 4 group + 3 of one frame: writes their inputs and returns their outputs.
+        __m128 processGroup (size_t group, __m128 input, __m128 delaySeconds) noexcept
+        {
+            // d := delay x rate, clamped to 0 ... longest; a NaN reads as 0 (maxps returns its
+            // second operand when the first is NaN).
+            __m128 delay = _mm_mul_ps (delaySeconds, rate);
+            delay = _mm_min_ps (_mm_max_ps (delay, _mm_setzero_ps()), longest);
+            __m128 position = _mm_sub_ps (_mm_set1_ps (static_cast<float> (writeIndex)), delay);
+            position = _mm_add_ps (position, _mm_and_ps (_mm_cmplt_ps (position, _mm_setzero_ps()), length));
+
+            // Write first, so that a delay of 0 reads this very input.
+            alignas (16) float in[4];
+            _mm_store_ps (in, input);
+            float* const* buffers = history + 4 * group;
+            for (size_t lane = 0; lane < 4; ++lane)
+                buffers[lane][writeIndex] = in[lane];
+
+            return hermiteReadFourBuffers (buffers, size, position);
+        }
+
+        // Moves every line on by one sample, once all groups of the frame have run.
+        void advance() noexcept
+        {
+            if (++writeIndex == size)
+                writeIndex = 0;
+        }
+
+    private:
+        SimpleDelay (&lines)[N];
+        float* history[N];
+        const int size;
+        int writeIndex;
+        const __m128 rate;
+        const __m128 longest;
+        const __m128 length;
+    };
 
     bool isPrepared() const noexcept { return buffer != nullptr; }
     int getSize() const noexcept { return size; }

@@ -54,10 +54,10 @@ void StereoReverb::processBlock (const float* inL,
     for (int k = 0; k < numSamples; ++k)
         modulation.get()[k] = (depth[k] * modulation.get()[k]) * modulationSeconds;
 
-    reverbL.processBlock (inL, size, feedback.get(), pitch, modulation.get(), brightness,
-                          -channelOffsetSeconds, outL, numSamples);
-
     if (inR != nullptr && outR != nullptr)
-        reverbR.processBlock (inR, size, feedback.get(), pitch, modulation.get(), brightness,
-                              channelOffsetSeconds, outR, numSamples);
+        MatrixReverb8x8::processPair (reverbL, reverbR, inL, inR, size, feedback.get(), pitch, modulation.get(), brightness,
+                                      -channelOffsetSeconds, channelOffsetSeconds, outL, outR, numSamples);
+    else
+        reverbL.processBlock (inL, size, feedback.get(), pitch, modulation.get(), brightness,
+                              -channelOffsetSeconds, outL, numSamples);
 }

@@ -195,3 +195,48 @@ TEST_F (DelayLine, PreparingAgainReplacesTheBufferWithASilentOneAtTheNewRate)
     EXPECT_EQ (push (impulse, 0.001f)[96], 1.0f);
 }
 } // namespace
+
+namespace
+{
+// The reverb runs its lines four per register; every lane must give what processFrame gives.
+TEST (DelayLineBank, MatchesProcessFrameOnEveryLaneExactly)
+{
+    constexpr size_t numLines = 8;
+    SimpleDelay banked[numLines];
+    SimpleDelay single[numLines];
+    for (size_t j = 0; j < numLines; ++j)
+    {
+        banked[j].prepare (1000.0f);
+        single[j].prepare (1000.0f);
+    }
+    ASSERT_TRUE (SimpleDelay::runInStep (banked));
+
+    // Delays sweep the whole line, past both ends of the capacity and through the wrap of the
+    // read position; one lane reads NaN now and then.
+    unsigned state = 7u;
+    auto next = [&state] { state = state * 1664525u + 1013904223u; return static_cast<float> (state >> 8) / 16777216.0f; };
+    {
+        SimpleDelay::Bank<numLines> bank (banked);
+        for (int n = 0; n < 5000; ++n)
+        {
+            alignas (16) float input[numLines], delay[numLines], expected[numLines], got[numLines];
+            for (size_t j = 0; j < numLines; ++j)
+            {
+                input[j] = next() - 0.5f;
+                delay[j] = 1.2f * std::sin (0.001f * static_cast<float> (n * static_cast<int> (j + 1))) + 0.5f * next() - 0.1f;
+                if (j == 5 && n % 97 == 0)
+                    delay[j] = std::nanf ("");
+                expected[j] = single[j].processFrame (input[j], delay[j]);
+            }
+            for (size_t g = 0; g < numLines / 4; ++g)
+                _mm_store_ps (got + 4 * g, bank.processGroup (g, _mm_load_ps (input + 4 * g), _mm_load_ps (delay + 4 * g)));
+            bank.advance();
+            for (size_t j = 0; j < numLines; ++j)
+                ASSERT_EQ (got[j], expected[j]) << "line " << j << ", frame " << n;
+        }
+    }
+    // The bank hands the write position back: the lines go on as separate lines.
+    for (size_t j = 0; j < numLines; ++j)
+        EXPECT_EQ (banked[j].processFrame (0.25f, 0.0f), single[j].processFrame (0.25f, 0.0f));
+}
+} // namespace
