@@ -108,20 +108,54 @@ INSTANTIATE_TEST_SUITE_P (Folder, WindowsPresetStep,
                        Step { "DeltaBackToBeta", "Delta.mwx", false, "beta.mwx", 2.0f }),
     LabelOfCase());
 
-TEST (WindowsSettings, FileLiesInTheUsersApplicationDataFolder)
+// The settings folders under the user's and the common application-data folders.
+class WindowsSettings : public ::testing::Test
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Morwendal");
-    root.deleteRecursively();
+protected:
+    WindowsSettings() { removeFolders(); }
+    ~WindowsSettings() override { removeFolders(); }
+
+    static juce::File settingsFile (juce::File::SpecialLocationType folder)
+    {
+        return juce::File::getSpecialLocation (folder).getChildFile ("Morwendal\\Tessarine v2\\Tessarine v2.settings");
+    }
+
+    static void removeFolders()
+    {
+        for (auto folder : { juce::File::userApplicationDataDirectory, juce::File::commonApplicationDataDirectory })
+            settingsFile (folder).getParentDirectory().getParentDirectory().deleteRecursively();
+    }
+};
+
+TEST_F (WindowsSettings, FileLiesInTheUsersApplicationDataFolder)
+{
     {
         PreferenceManager preferences;
         preferences.setPreference ("EditorScale", 1.6);
     }
-    const auto file = root.getChildFile ("Tessarine v2").getChildFile ("Tessarine v2.settings");
+    const auto file = settingsFile (juce::File::userApplicationDataDirectory);
     EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
 
     PreferenceManager reopened;
     EXPECT_EQ (reopened.getPreference ("EditorScale", 1.0), 1.6);
-    root.deleteRecursively();
+}
+
+// Keys missing from the user's file come from the all-users file, which is never written.
+TEST_F (WindowsSettings, AllUsersFileFillsInWhatTheUsersFileLacks)
+{
+    const auto common = settingsFile (juce::File::commonApplicationDataDirectory);
+    const juce::String commonText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                    "  <VALUE name=\"EditorScale\" val=\"1.2\"/>\n</PROPERTIES>\n";
+    ASSERT_TRUE (common.getParentDirectory().createDirectory());
+    ASSERT_TRUE (common.replaceWithText (commonText));
+    const auto written = common.loadFileAsString();
+
+    PreferenceManager preferences;
+    EXPECT_EQ (preferences.getPreference ("EditorScale", 1.0), 1.2);
+    preferences.setPreference ("EditorScale", 1.8);
+    EXPECT_EQ (preferences.getPreference ("EditorScale", 1.0), 1.8);
+    EXPECT_EQ (common.loadFileAsString(), written);
+    EXPECT_TRUE (settingsFile (juce::File::userApplicationDataDirectory).existsAsFile());
 }
 
 // The family name as the font file's own name table gives it for Windows (platform 3,

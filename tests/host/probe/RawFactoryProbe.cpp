@@ -478,7 +478,7 @@ void checkProcessing (IPluginFactory& factory, const Reference& reference)
     }
 
     constexpr int32 blockSize = 512;
-    constexpr int32 blockCount = 24;
+    constexpr int32 blockCount = 96; // one second, past the longest line and a few trips round it
     Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, 48000.0 };
     check (processor->canProcessSampleSize (Vst::kSample32) == kResultTrue, "32-bit float processing");
     check (processor->setupProcessing (setup) == kResultOk, "setupProcessing at 48 kHz, 512 samples");
