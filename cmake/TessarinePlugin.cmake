@@ -37,8 +37,6 @@ file(GLOB TESSARINE_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/editor/*.cpp)
 # The module's entry points belong to the VST3 target, not to the shared code the tests link.
 list(FILTER TESSARINE_SOURCES EXCLUDE REGEX "/engine/(Vst3FactoryBridge|Vst3BlockSplittingComponent|WebViewHelperEntry)\\.cpp$")
-# The fonts are linked after the shared code (see TessarineTheme.cmake).
-list(FILTER TESSARINE_SOURCES EXCLUDE REGEX "/widgets/Fonts\\.cpp$")
 
 target_sources(${TESSARINE_PLUGIN} PRIVATE ${TESSARINE_SOURCES})
 target_include_directories(${TESSARINE_PLUGIN} PUBLIC ${PROJECT_SOURCE_DIR})

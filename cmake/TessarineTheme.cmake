@@ -1,4 +1,4 @@
-# The typeface compiled into the module and the fonts made from it.
+# The typeface compiled into the module.
 #
 # The font file comes from the build machine (Debian's fonts-cantarell by default) and is turned
 # into a binary-data library at build time; the repository carries no font file of its own.
@@ -27,32 +27,13 @@ configure_file("${TESSARINE_TYPEFACE_FILE}" "${TESSARINE_TYPEFACE_COPY}" COPYONL
 juce_add_binary_data(TessarineTypeface SOURCES "${TESSARINE_TYPEFACE_COPY}")
 set_target_properties(TessarineTypeface PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
+set(TESSARINE_TYPEFACE_HEADER_DIR "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TessarineTypeface/JuceLibraryCode")
+
 # The generator's rule only watches its list of input names; make it follow the font itself.
-add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TessarineTypeface/JuceLibraryCode/BinaryData1.cpp"
-    APPEND DEPENDS "${TESSARINE_TYPEFACE_COPY}")
+add_custom_command(OUTPUT "${TESSARINE_TYPEFACE_HEADER_DIR}/BinaryData1.cpp" APPEND DEPENDS "${TESSARINE_TYPEFACE_COPY}")
 
-# The fonts are built during static initialisation, and on Linux making the typeface goes
-# through framework code (the font list reads fonts.conf as XML) that relies on the framework's
-# own static objects. Static objects are initialised in link order, and the shared-code archive
-# holds our sources before the framework's, so the fonts live in a library of their own that is
-# linked after it. Compiled with exactly the shared code's settings.
-add_library(TessarineTheme STATIC ${PROJECT_SOURCE_DIR}/widgets/Fonts.cpp)
-set_target_properties(TessarineTheme PROPERTIES
-    POSITION_INDEPENDENT_CODE ON
-    VISIBILITY_INLINES_HIDDEN TRUE
-    C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden)
-foreach(module IN ITEMS juce_core juce_events juce_graphics)
-    target_compile_definitions(TessarineTheme PRIVATE $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
-    target_include_directories(TessarineTheme PRIVATE $<TARGET_PROPERTY:juce::${module},INTERFACE_INCLUDE_DIRECTORIES>)
-endforeach()
-target_compile_definitions(TessarineTheme PRIVATE $<TARGET_PROPERTY:${TESSARINE_PLUGIN},COMPILE_DEFINITIONS>)
-target_include_directories(TessarineTheme PRIVATE $<TARGET_PROPERTY:${TESSARINE_PLUGIN},INCLUDE_DIRECTORIES>)
-# Private, so the data library's definitions do not change how the shared code is compiled.
-target_link_libraries(TessarineTheme PRIVATE
-    TessarineTypeface juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
-if(TESSARINE_LTO)
-    target_compile_options(TessarineTheme PRIVATE -flto=auto)
-endif()
-
-target_link_libraries(${TESSARINE_PLUGIN} PUBLIC TessarineTheme)
+# Only the fonts' source reads the data: it alone gets the generated header, so the shared code
+# and the framework units it compiles keep their settings; the module and the tests link it.
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/widgets/ThemeFont.cpp APPEND PROPERTY INCLUDE_DIRECTORIES "${TESSARINE_TYPEFACE_HEADER_DIR}")
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/widgets/ThemeFont.cpp APPEND PROPERTY OBJECT_DEPENDS "${TESSARINE_TYPEFACE_HEADER_DIR}/BinaryData.h")
+target_link_libraries(${TESSARINE_PLUGIN} PRIVATE $<LINK_ONLY:TessarineTypeface>)

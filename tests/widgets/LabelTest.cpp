@@ -39,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P (Parameters, ValueLabelInitialText,
                           ::testing::Values ("PreDelay", "Pitch", "Frequency", "Return"),
                           [] (const auto& caseInfo) { return std::string (caseInfo.param); });
 
-TEST_F (ValueLabel, FollowsChangesAtOnceOnTheMessageThreadAndLaterFromOthers)
+using ValueLabelThreaded = ValueLabel; // selected by name for the thread-sanitizer run
+
+TEST_F (ValueLabelThreaded, FollowsChangesAtOnceOnTheMessageThreadAndLaterFromOthers)
 {
     Morwendal_Label label (state(), kParameter_PreDelay);
     auto& preDelay = parameter (kParameter_PreDelay);

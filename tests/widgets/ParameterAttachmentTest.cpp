@@ -14,6 +14,9 @@ using tessarine::test::RecordingListener;
 
 class ParameterAttachment : public tessarine::test::ProcessorFixture {};
 
+// Changes made on other threads; the thread-sanitizer run selects these by name.
+class ParameterAttachmentThreaded : public tessarine::test::ProcessorFixture {};
+
 struct InitialValueCase
 {
     const char* id;
@@ -132,7 +135,7 @@ TEST_F (ParameterAttachment, ResetToDefaultRestoresTheDefaultInsideTheGesture)
     EXPECT_EQ (host.gestureEnds, 1);
 }
 
-TEST_F (ParameterAttachment, ChangeFromAnotherThreadArrivesOnTheMessageThreadAsTheLastValue)
+TEST_F (ParameterAttachmentThreaded, ChangeFromAnotherThreadArrivesOnTheMessageThreadAsTheLastValue)
 {
     Morwendal_ParameterAttachment attachment (state(), kParameter_Size);
     RecordingListener listener;
@@ -155,7 +158,7 @@ TEST_F (ParameterAttachment, ChangeFromAnotherThreadArrivesOnTheMessageThreadAsT
     EXPECT_FLOAT_EQ (listener.calls[1].value, 90.0f);
 }
 
-TEST_F (ParameterAttachment, NullListenerStopsDeliveryIncludingAnUpdateAlreadyPosted)
+TEST_F (ParameterAttachmentThreaded, NullListenerStopsDeliveryIncludingAnUpdateAlreadyPosted)
 {
     Morwendal_ParameterAttachment attachment (state(), kParameter_Size);
     RecordingListener listener;
@@ -174,7 +177,7 @@ TEST_F (ParameterAttachment, NullListenerStopsDeliveryIncludingAnUpdateAlreadyPo
     EXPECT_FLOAT_EQ (realValue (kParameter_Size), 20.0f); // the attachment still sets values
 }
 
-TEST_F (ParameterAttachment, DestroyedWithAnUpdatePendingCallsNoOneAfterwards)
+TEST_F (ParameterAttachmentThreaded, DestroyedWithAnUpdatePendingCallsNoOneAfterwards)
 {
     RecordingListener listener;
     auto attachment = std::make_unique<Morwendal_ParameterAttachment> (state(), kParameter_Depth);

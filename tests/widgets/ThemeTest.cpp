@@ -37,7 +37,7 @@ TEST (EmbeddedTypeface, IsTheConfiguredFontFileByteForByteFollowedByTwoZeroBytes
 struct FontCase
 {
     const char* name;
-    const juce::Font& font;
+    ThemeFont font;
     float pointHeight;
 };
 
@@ -45,20 +45,21 @@ class ThemeFonts : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P (ThemeFonts, UseTheEmbeddedTypefaceAtTheirPointHeight)
 {
-    const auto& font = GetParam().font;
+    const juce::Font& font = GetParam().font;
     const auto family = embeddedFamilyName();
 
     ASSERT_TRUE (family.isNotEmpty());
     EXPECT_EQ (font.getTypefaceName(), family);
     // The one typeface made at load time, not one looked up again by name.
-    EXPECT_EQ (font.getTypefacePtr().get(), Fonts::base.getTypefacePtr().get());
+    EXPECT_EQ (font.getTypefacePtr().get(), Fonts::base->getTypefacePtr().get());
+    EXPECT_EQ (&font, &GetParam().font.get()); // made once, then only read
     EXPECT_EQ (font.getTypefacePtr()->getName(), family);
     EXPECT_NEAR (font.getHeightInPoints(), GetParam().pointHeight, 1.0e-4f);
     EXPECT_FLOAT_EQ (font.getHorizontalScale(), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (AllSix, ThemeFonts,
-                          ::testing::Values (FontCase { "base", Fonts::base, Fonts::base.getHeightInPoints() },
+                          ::testing::Values (FontCase { "base", Fonts::base, Fonts::base->getHeightInPoints() },
                                              FontCase { "bigger", Fonts::bigger, 12.0f },
                                              FontCase { "label", Fonts::label, 10.0f },
                                              FontCase { "toggle", Fonts::toggle, 13.0f },
@@ -68,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P (AllSix, ThemeFonts,
 
 TEST (ThemeFonts, BaseHasTheFrameworkHeightForAFontMadeFromATypeface)
 {
-    EXPECT_FLOAT_EQ (Fonts::base.getHeight(), 14.0f);
+    EXPECT_FLOAT_EQ (Fonts::base->getHeight(), 14.0f);
     // Point heights are converted with the typeface's own metrics, not taken as pixel heights.
-    EXPECT_GT (Fonts::title.getHeight(), 0.0f);
-    EXPECT_NEAR (Fonts::title.getHeight() / Fonts::label.getHeight(), 1.3f, 1.0e-4f);
+    EXPECT_GT (Fonts::title->getHeight(), 0.0f);
+    EXPECT_NEAR (Fonts::title->getHeight() / Fonts::label->getHeight(), 1.3f, 1.0e-4f);
 }
 
 TEST (ThemeFonts, DrawGlyphsOfTheirOwnRatherThanTheSystemDefault)
@@ -87,11 +88,11 @@ TEST (ThemeFonts, DrawGlyphsOfTheirOwnRatherThanTheSystemDefault)
     };
 
     const auto embedded = drawWith (Fonts::title);
-    const auto fallback = drawWith (juce::Font (Fonts::title.getHeight()));
+    const auto fallback = drawWith (juce::Font (Fonts::title->getHeight()));
 
     EXPECT_GT (tessarine::test::countVisiblePixels (embedded), 100);
-    EXPECT_NE (Fonts::title.getStringWidthFloat ("Tessarine Reverb"),
-               juce::Font (Fonts::title.getHeight()).getStringWidthFloat ("Tessarine Reverb"));
+    EXPECT_NE (Fonts::title->getStringWidthFloat ("Tessarine Reverb"),
+               juce::Font (Fonts::title->getHeight()).getStringWidthFloat ("Tessarine Reverb"));
     EXPECT_NE (tessarine::test::countVisiblePixels (embedded), tessarine::test::countVisiblePixels (fallback));
 }
 
