@@ -9,7 +9,8 @@
 #   ./build.sh --bench   build and run the benchmarks
 #   ./build.sh --windows cross-build the Windows module MorwendalTessarine2.vst3 in build/windows
 #
-# --test also cross-builds the Windows module and checks it under Wine.
+# --test also cross-builds the Windows module and checks it under Wine, and after the suite runs
+# the fuzz targets for about a minute each (build/fuzz).
 #
 # Run as root (it calls apt-get) or as a user who can install the listed packages already.
 set -euo pipefail
@@ -126,6 +127,18 @@ run_sanitized_suite() {
     esac
 }
 
+# libFuzzer runs of the host-state and preset-file readers (tests/presets/fuzz), in a clang build
+# of their own (build/fuzz; JUCE is compiled once more there). Each target runs for
+# TESSARINE_FUZZ_SECONDS (60 by default); a crash, hang or broken invariant fails the command.
+run_fuzzers() {
+    local dir=$here/build/fuzz
+    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARINE_LTO=OFF -DTESSARINE_BUILD_FUZZERS=ON \
+        -DTESSARINE_FUZZ_SECONDS="${TESSARINE_FUZZ_SECONDS:-60}"
+    cmake --build "$dir" --parallel "$jobs" --target tessarine_state_fuzzer tessarine_preset_fuzzer
+    ctest --test-dir "$dir" --output-on-failure -j 2
+}
+
 # The test command: the plain suite, or the sanitizer runs named after --test.
 run_tests() {
     local sanitizers=()
@@ -142,6 +155,7 @@ run_tests() {
         build_windows_module -DTESSARINE_BUILD_WINDOWS_TESTS=ON
         configure_and_build "$here/build/test" "${test_build_options[@]}" -DTESSARINE_WINDOWS_BUILD_DIR="$windows_build"
         run_suite "$here/build/test"
+        run_fuzzers
     fi
     for kind in "${sanitizers[@]}"; do
         run_sanitized_suite "$kind"

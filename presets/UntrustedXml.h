@@ -6,20 +6,23 @@
 
 // Reading XML that comes from outside the plug-in: preset files and the host's state chunk.
 //
-// The framework's reader follows a document's DOCTYPE to other files (external entities), and it
-// recurses once per nesting level, both through elements and through entities that expand to
-// elements, so a small crafted or corrupted document can make it read any file or exhaust the
-// stack. Nothing we write has a DOCTYPE or nests more than a few levels, so such documents are
-// refused before the framework parses them.
+// The framework's reader is lenient, and its recovery from malformed input can loop forever or
+// read past the end of the text; it also follows a DOCTYPE to other files and recurses once per
+// nesting level. So the text is checked first: valid UTF-8, well-formed with unique attributes,
+// no DOCTYPE, no processing instruction but the XML declaration, only the predefined and numeric
+// character references, elements nested at most kMaximumXmlNesting deep. Everything the plug-in
+// writes passes; anything else is refused as text that does not parse.
 namespace morwendal
 {
-// Elements nested deeper than this are refused; our documents nest three levels.
+// Our documents nest three levels.
 constexpr int kMaximumXmlNesting = 64;
 
-// The document element of the text, or nothing when the text is no XML or is refused.
+// The document element of UTF-8 text (up to its first zero byte, if any), or nothing.
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* utf8, size_t numBytes);
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 
-// The document element of a file's text; nothing for a missing or unreadable file.
+// The document element of a file (UTF-8, or UTF-16 with a byte-order mark); nothing for a
+// missing or unreadable file.
 std::unique_ptr<juce::XmlElement> readUntrustedXmlFile (const juce::File& file);
 
 // The element in a block of the framework's binary form for XML (magic, 32-bit length, UTF-8

@@ -4,6 +4,8 @@
 
 #include "tests/presets/PresetTestFixture.h"
 
+#include <cstring>
+
 namespace
 {
 using namespace morwendal;
@@ -45,9 +47,53 @@ INSTANTIATE_TEST_SUITE_P (
         Document { "Doctype", "<!DOCTYPE r><r/>", false },
         Document { "DoctypeInLowerCase", "<!doctype r><r/>", false },
         Document { "SelfExpandingEntity", "<!DOCTYPE r [<!ENTITY e \"<a>&e;</a>\">]><r>&e;</r>", false },
+        Document { "CharacterReferences", "<r a=\"&#65;&#x42;&amp;&apos;\">&lt;&gt;&quot;&#x10FFFF;</r>", true },
+        Document { "ZeroReference", "<r>&#0;</r>", false },
+        Document { "SurrogateReference", "<r>&#xD800;</r>", false },
+        Document { "ReferenceBeyondUnicode", "<r>&#x110000;</r>", false },
+        Document { "UnterminatedHexReference", "<r>&#x", false },
+        Document { "UndefinedEntity", "<r>&foo;</r>", false },
+        Document { "ProcessingInstructionInContent", "<r><?pi x?></r>", false },
+        Document { "MismatchedEndTag", "<r><a></b></r>", false },
+        Document { "UnterminatedAttribute", "<Morwendal presetPath=\"", false },
+        Document { "AttributeWithoutQuotes", "<r a=1/>", false },
+        Document { "LessThanInAttribute", "<r a=\"<\"/>", false },
+        Document { "DuplicateAttribute", "<r><PARAM id=\"Send\" id=\"Size\" value=\"30\"/></r>", false },
+        Document { "TextAfterTheRoot", "<r/>junk", false },
+        Document { "TwoRoots", "<r/><s/>", false },
         Document { "NotXml", "plain text", false },
         Document { "Empty", "", false }),
     LabelOfCase());
+
+TEST (UntrustedXmlText, IsUtf8EndingAtTheFirstZeroByte)
+{
+    const char text[] = "<r a=\"1\"/>\0<garbage";
+    const auto xml = parseUntrustedXml (text, sizeof (text));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "r");
+
+    for (const char* bytes : { "<r a=\"\xff\xfe\"/>", "<r a=\"\xc3\"/>", "<r a=\"\xe2\x82\"/>", "<r>\xf8\x88\x80\x80\x80</r>" })
+        EXPECT_EQ (parseUntrustedXml (bytes, std::strlen (bytes)), nullptr) << bytes;
+    EXPECT_NE (parseUntrustedXml ("<r a=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\"/>", 19), nullptr);
+}
+
+TEST (UntrustedXmlFile, ReadsUtf8AndUtf16WithByteOrderMarks)
+{
+    const auto folder = juce::File ("~/encodings");
+    folder.createDirectory();
+    const auto utf8 = folder.getChildFile ("utf8.mwx");
+    utf8.replaceWithText ("<Morwendal product=\"Tessarine v2\"/>", false, true);
+    const auto utf16 = folder.getChildFile ("utf16.mwx");
+    utf16.replaceWithText ("<Morwendal product=\"Tessarine v2\"/>", true, true);
+
+    for (const auto& file : { utf8, utf16 })
+    {
+        const auto xml = readUntrustedXmlFile (file);
+        ASSERT_NE (xml, nullptr) << file.getFileName();
+        EXPECT_EQ (xml->getStringAttribute ("product"), "Tessarine v2");
+    }
+    folder.deleteRecursively();
+}
 
 TEST (UntrustedXmlFile, NamesNoOtherFile)
 {
