@@ -57,7 +57,7 @@ protected:
     }
 
     // A mouse press and release on a child of the window, through the window's peer.
-    void click (int child, juce::ModifierKeys modifiers = {})
+    void click (int child, juce::ModifierKeys modifiers = {}, int button = juce::ModifierKeys::leftButtonModifier)
     {
         auto& outer = *editor;
         if (! outer.isOnDesktop())
@@ -65,7 +65,7 @@ protected:
         auto* peer = outer.getPeer();
         ASSERT_NE (peer, nullptr);
         const auto centre = innerWindow().getChildComponent (child)->getBounds().getCentre().toFloat();
-        const auto down = modifiers.withFlags (juce::ModifierKeys::leftButtonModifier);
+        const auto down = modifiers.withFlags (button);
         const auto now = juce::Time::currentTimeMillis();
         // Mouse events take the keyboard modifiers from the framework's record of the keyboard.
         juce::ModifierKeys::currentModifiers = modifiers;
@@ -285,19 +285,22 @@ TEST_F (PresetDialogs, ClicksOnTheNameOpenTheLoadDialogAtTheCurrentPresetOrTheRo
     presets().loadPreset (hall);
     openEditor();
 
-    click (nameButton);
-    auto shown = shownDialog();
-    EXPECT_EQ (shown.title, "Load Preset");
-    EXPECT_FALSE (shown.saveMode);
-    EXPECT_EQ (shown.folder, hall.getParentDirectory());
-    EXPECT_EQ (shown.proposed, hall);
-    finishDialog (0);
+    for (const auto button : { juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::rightButtonModifier })
+    {
+        click (nameButton, {}, button);
+        const auto shown = shownDialog();
+        EXPECT_EQ (shown.title, "Load Preset");
+        EXPECT_FALSE (shown.saveMode);
+        EXPECT_EQ (shown.folder, hall.getParentDirectory());
+        EXPECT_EQ (shown.proposed, hall);
+        finishDialog (0);
+    }
 
     for (const auto modifiers : { juce::ModifierKeys (juce::ModifierKeys::altModifier),
                                   juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::shiftModifier) })
     {
         click (nameButton, modifiers);
-        shown = shownDialog();
+        const auto shown = shownDialog();
         EXPECT_EQ (shown.title, "Load Preset");
         EXPECT_EQ (shown.folder, presetRoot);
         finishDialog (0);
