@@ -50,7 +50,7 @@ TEST_P (ThemeFonts, UseTheEmbeddedTypefaceAtTheirPointHeight)
 
     ASSERT_TRUE (family.isNotEmpty());
     EXPECT_EQ (font.getTypefaceName(), family);
-    // The one typeface made at load time, not one looked up again by name.
+    // The one typeface made from the embedded data, not one looked up again by name.
     EXPECT_EQ (font.getTypefacePtr().get(), Fonts::base->getTypefacePtr().get());
     EXPECT_EQ (&font, &GetParam().font.get()); // made once, then only read
     EXPECT_EQ (font.getTypefacePtr()->getName(), family);
