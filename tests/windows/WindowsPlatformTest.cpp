@@ -219,7 +219,7 @@ TEST_P (WindowsFonts, DrawWithTheEmbeddedTypefaceRegisteredWithTheSystem)
     const auto family = familyNameFromNameTable (reinterpret_cast<const unsigned char*> (BinaryData::EmbeddedTypeface_font),
                                                  (size_t) BinaryData::EmbeddedTypeface_fontSize);
     ASSERT_TRUE (family.isNotEmpty());
-    EXPECT_EQ (font.getTypefacePtr().get(), Fonts::base.getTypefacePtr().get());
+    EXPECT_EQ (font.getTypefacePtr().get(), Fonts::base->getTypefacePtr().get());
     EXPECT_EQ (faceSelectedFor (font.getTypefaceName()), family) << font.getTypefaceName();
 
     juce::GlyphArrangement glyphs;
