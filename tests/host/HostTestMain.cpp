@@ -1,29 +1,19 @@
 // Entry point of the host tests: a private HOME, Xlib made thread-safe and tolerant of a bare X
 // server (no window manager), then JUCE's message manager on the main thread.
 #include "tests/host/TestHost.h"
+#include "tests/support/BareXServer.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <dlfcn.h>
-
-namespace
-{
-int ignoreXErrors (Display*, XErrorEvent*)
-{
-    return 0;
-}
-} // namespace
 
 int main (int argc, char** argv)
 {
     tessarine::test::useTemporaryHome();
-    XInitThreads();
-    XSetErrorHandler (ignoreXErrors);
+    tessarine::test::tolerateBareXServer();
 #if defined(__SANITIZE_ADDRESS__)
     // Leaks are looked for at exit, after the module has been closed: kept mapped, its code stays
     // nameable in the reports.
