@@ -1,5 +1,7 @@
 #include "engine/Vst3BlockSplittingComponent.h"
 
+#include "engine/Vst3StateChunk.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -111,7 +113,18 @@ tresult PLUGIN_API Vst3BlockSplittingComponent::activateBus (Vst::MediaType type
 }
 
 tresult PLUGIN_API Vst3BlockSplittingComponent::setActive (TBool state) { return component->setActive (state); }
-tresult PLUGIN_API Vst3BlockSplittingComponent::setState (IBStream* state) { return component->setState (state); }
+tresult PLUGIN_API Vst3BlockSplittingComponent::setState (IBStream* state)
+{
+    if (state == nullptr)
+        return kInvalidArgument;
+
+    // A chunk with a damaged framework trailer would make the framework read outside it; such a
+    // chunk is refused whole and the instance stays as it was.
+    Vst3StateChunk chunk (*state);
+    if (! chunk.hasIntactTrailer())
+        return kResultFalse;
+    return component->setState (&chunk);
+}
 tresult PLUGIN_API Vst3BlockSplittingComponent::getState (IBStream* state) { return component->getState (state); }
 
 //==============================================================================

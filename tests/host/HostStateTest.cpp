@@ -131,7 +131,7 @@ struct ChunkCase
 
 // An instance brought to a known state other than the defaults: "Size" 0.4, "Decay" 0.12, a
 // preset path of its own, bypass on.
-class HostStateChunks : public ::testing::TestWithParam<ChunkCase>
+class KnownStateInstance : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -150,6 +150,10 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::MemoryBlock before;
     std::vector<float> valuesBefore;
+};
+
+class HostStateChunks : public KnownStateInstance, public ::testing::WithParamInterface<ChunkCase>
+{
 };
 
 TEST_P (HostStateChunks, RefusedChunksChangeNothing)
@@ -204,6 +208,31 @@ INSTANTIATE_TEST_SUITE_P (
         ChunkCase { "MissingPresetPath", [] { return processorBlock (elementText ("Morwendal", "", 66.0f)); }, true },
         ChunkCase { "EmptyPresetPath", [] { return processorBlock (elementText ("Morwendal", " presetPath=\"\"", 66.0f)); }, true }),
     [] (const auto& caseInfo) { return std::string (caseInfo.param.label); });
+
+// A framework trailer whose length does not fit inside the chunk: the framework's client would
+// read outside the chunk, so the module refuses the chunk whole.
+class DamagedTrailer : public KnownStateInstance, public ::testing::WithParamInterface<juce::uint64>
+{
+};
+
+TEST_P (DamagedTrailer, ChangesNothing)
+{
+    juce::MemoryOutputStream out;
+    const auto block = validBlock();
+    out.write (block.getData(), block.getSize());
+    out.writeInt64 (0);
+    out.writeInt64 ((juce::int64) GetParam());
+    out << "JUCEPrivateData";
+    setComponentState (*plugin, out.getMemoryBlock());
+
+    EXPECT_EQ (componentState (*plugin), before);
+    EXPECT_EQ (hostValues (*plugin), valuesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P (Chunks,
+                          DamagedTrailer,
+                          ::testing::Values ((juce::uint64) 1000, (juce::uint64) 0x7FFFFFFF, 0xFFFFFFFFFFFFFF00ull,
+                                             0x8000000000000000ull));
 
 TEST (HostState, BlockWithoutTrailerRestoresParametersAndPathButNotBypass)
 {
