@@ -81,13 +81,13 @@ void MatrixReverb8x8::reset() noexcept
 }
 
 // The running state of one reverb for the length of a block, in registers: the previous line
-// outputs, the low-pass and the pitch shifter. The reverb gets it back when this goes.
+// outputs and the low-pass. The reverb gets it back when this goes. A frame runs in two halves
+// around line 0's pitch shifter, so that the shifters of two reverbs can run together.
 class MatrixReverb8x8::Block
 {
 public:
     explicit Block (MatrixReverb8x8& reverbToRun) noexcept
         : reverb (reverbToRun),
-          shifter (reverbToRun.pitchShifter),
           out { _mm_loadu_ps (reverbToRun.lineOut), _mm_loadu_ps (reverbToRun.lineOut + 4) },
           pole1 (reverbToRun.lowpass1),
           pole2 (reverbToRun.lowpass2),
@@ -109,10 +109,10 @@ public:
     Block (const Block&) = delete;
     Block& operator= (const Block&) = delete;
 
-    // One sample; runLines (in, delay, out) runs the eight lines, four per register.
+    // The lines of one sample; runLines (in, delay, out) runs them four per register. Returns
+    // line 0's output, the pitch shifter's input.
     template <typename RunLines>
-    float processFrame (RunLines& runLines, float input, float size, float feedback, float pitch,
-                        float modulation, float brightness, float offset) noexcept
+    float runLines (RunLines& lines, float input, float size, float feedback, float modulation, float offset) noexcept
     {
         const float sizeFactor = reverb.sizeScale * 2.6667f * size + 0.2f;
         const float swing = offset + modulation;
@@ -130,11 +130,14 @@ public:
         const __m128 delay[2] = { _mm_add_ps (_mm_mul_ps (baseLow, factor), signedSwing),
                                   _mm_add_ps (_mm_mul_ps (baseHigh, factor), signedSwing) };
 
-        runLines (in, delay, out);
+        lines (in, delay, out);
+        return _mm_cvtss_f32 (out[0]);
+    }
 
-        // Line 0: pitch shifter, then the two-pole low-pass, inside the loop.
-        const float direct = _mm_cvtss_f32 (out[0]);
-        const float shifted = shifter.processFrame (direct, pitch);
+    // The rest of the sample once the pitch shifter has run: the mix and the two-pole low-pass of
+    // line 0, and the output.
+    float finish (float direct, float shifted, float brightness) noexcept
+    {
         const float mix = 0.85f * shifted + 0.15f * direct;
 
         const float cutoff = 24980.0f * (brightness * brightness) + 20.0f;
@@ -154,7 +157,6 @@ private:
     static float entry (int j) noexcept { return delayTime[firstLineEntry + lineEntryStep * j]; }
 
     MatrixReverb8x8& reverb;
-    PitchShifter::Running shifter;
     __m128 out[2];
     float pole1, pole2, coefficient, cutoffOfCoefficient;
     const __m128 baseLow = _mm_setr_ps (entry (0), entry (1), entry (2), entry (3));
@@ -213,10 +215,17 @@ void MatrixReverb8x8::processBlock (const float* input,
         return;
 
     Block block (*this);
-    auto run = [&] (auto&& runLines)
+    PitchShifter* const shifters[1] = { &pitchShifter };
+    PitchShifter::Running<1> shifter (shifters);
+    auto run = [&] (auto&& lines)
     {
         for (int k = 0; k < numSamples; ++k)
-            output[k] = block.processFrame (runLines, input[k], size[k], feedback[k], pitch[k], modulation[k], brightness[k], offset);
+        {
+            float direct[1] = { block.runLines (lines, input[k], size[k], feedback[k], modulation[k], offset) };
+            float shifted[1];
+            shifter.processFrame (direct, pitch[k], shifted);
+            output[k] = block.finish (direct[0], shifted[0], brightness[k]);
+        }
     };
 
     if (SimpleDelay::runInStep (lines))
@@ -240,7 +249,8 @@ void MatrixReverb8x8::processPair (MatrixReverb8x8& left,
                                    float* outputRight,
                                    int numSamples) noexcept
 {
-    if (! SimpleDelay::runInStep (left.lines) || ! SimpleDelay::runInStep (right.lines))
+    if (! SimpleDelay::runInStep (left.lines) || ! SimpleDelay::runInStep (right.lines)
+        || ! PitchShifter::runInStep (left.pitchShifter, right.pitchShifter))
     {
         left.processBlock (inputLeft, size, feedback, pitch, modulation, brightness, offsetLeft, outputLeft, numSamples);
         right.processBlock (inputRight, size, feedback, pitch, modulation, brightness, offsetRight, outputRight, numSamples);
@@ -248,14 +258,18 @@ void MatrixReverb8x8::processPair (MatrixReverb8x8& left,
     }
 
     // The two reverbs share nothing, so running them sample by sample side by side gives each
-    // the result of its own processBlock, while the processor overlaps their work.
+    // the result of its own processBlock; their lines and pitch voices fill the registers.
     Block blockLeft (left), blockRight (right);
     BankLines linesLeft (left.lines), linesRight (right.lines);
+    PitchShifter* const shifters[2] = { &left.pitchShifter, &right.pitchShifter };
+    PitchShifter::Running<2> shifter (shifters);
     for (int k = 0; k < numSamples; ++k)
     {
-        outputLeft[k] = blockLeft.processFrame (linesLeft, inputLeft[k], size[k], feedback[k], pitch[k], modulation[k],
-                                                brightness[k], offsetLeft);
-        outputRight[k] = blockRight.processFrame (linesRight, inputRight[k], size[k], feedback[k], pitch[k], modulation[k],
-                                                  brightness[k], offsetRight);
+        const float direct[2] = { blockLeft.runLines (linesLeft, inputLeft[k], size[k], feedback[k], modulation[k], offsetLeft),
+                                  blockRight.runLines (linesRight, inputRight[k], size[k], feedback[k], modulation[k], offsetRight) };
+        float shifted[2];
+        shifter.processFrame (direct, pitch[k], shifted);
+        outputLeft[k] = blockLeft.finish (direct[0], shifted[0], brightness[k]);
+        outputRight[k] = blockRight.finish (direct[1], shifted[1], brightness[k]);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/HermiteInterpolation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -12,6 +13,8 @@ class PitchShifter
 {
 public:
     static constexpr int maxVoices = 8;
+    // Read voices in use; nothing changes the number.
+    static constexpr int voiceCount = 2;
 
     PitchShifter() = default;
     ~PitchShifter() = default;
@@ -25,59 +28,77 @@ public:
     // Silences the buffer and puts the voices back at their start positions.
     void reset() noexcept;
 
-    // The shifter's running state held in registers for the length of one block, four voices per
-    // SSE2 register; the shifter gets its state back when this goes. Every lane takes the steps
-    // of one voice.
+    // The running state of one or two shifters held in registers for the length of one block:
+    // their voices share one SSE2 register, voice v of shifter c in lane c x voiceCount + v, and
+    // every lane takes the steps of its voice. Two shifters run together when they are in step
+    // (same size and write position, as the two channels' reverbs are). The shifters get their
+    // state back when this goes.
+    template <int Channels>
     class Running
     {
     public:
-        explicit Running (PitchShifter& shifterToRun) noexcept
-            : shifter (shifterToRun),
-              history (shifterToRun.buffer.get()),
-              size (shifterToRun.size),
-              writeIndex (shifterToRun.writeIndex),
-              voiceCount (shifterToRun.voiceCount),
-              lastPitchShift (shifterToRun.lastPitchShift),
-              ratio (shifterToRun.ratio),
-              bufferLength (_mm_set1_ps (static_cast<float> (shifterToRun.size))),
-              fade (_mm_set1_ps (static_cast<float> (shifterToRun.fadeLength))),
+        static_assert (Channels * voiceCount <= 4, "the voices of all channels fit one register");
+
+        explicit Running (PitchShifter* const (&shiftersToRun)[Channels]) noexcept
+            : first (*shiftersToRun[0]),
+              size (first.size),
+              writeIndex (first.writeIndex),
+              lastPitchShift (first.lastPitchShift),
+              ratio (first.ratio),
+              bufferLength (_mm_set1_ps (static_cast<float> (first.size))),
+              fade (_mm_set1_ps (static_cast<float> (first.fadeLength))),
               fadeEnd (_mm_sub_ps (bufferLength, fade)),
-              slope (_mm_set1_ps (shifterToRun.fadeSlope)),
-              middle (_mm_set1_ps (static_cast<float> (shifterToRun.size / 2)))
+              slope (_mm_set1_ps (first.fadeSlope))
         {
-            for (int g = 0; g < groups; ++g)
+            alignas (16) float phases[4] {}, offsets[4] {}, periods[4] {};
+            for (int lane = 0; lane < 4; ++lane)
             {
-                phase[g] = _mm_load_ps (shifterToRun.phase + 4 * g);
-                offset[g] = _mm_load_ps (shifterToRun.offset + 4 * g);
-                period[g] = _mm_load_ps (shifterToRun.period + 4 * g);
-                inUse[g] = _mm_castsi128_ps (_mm_cmpgt_epi32 (_mm_set1_epi32 (voiceCount - 4 * g), _mm_setr_epi32 (0, 1, 2, 3)));
+                // Lanes without a voice read the middle of the first buffer; their result is not used.
+                const int channel = std::min (lane / voiceCount, Channels - 1);
+                shifters[channel] = shiftersToRun[channel];
+                histories[lane] = shiftersToRun[channel]->buffer.get();
+                const bool inUse = lane < Channels * voiceCount;
+                phases[lane] = inUse ? shiftersToRun[channel]->phase[lane % voiceCount] : 0.0f;
+                offsets[lane] = inUse ? shiftersToRun[channel]->offset[lane % voiceCount] : static_cast<float> (size / 2);
+                periods[lane] = inUse ? shiftersToRun[channel]->period[lane % voiceCount] : static_cast<float> (size);
             }
+            phase = _mm_load_ps (phases);
+            offset = _mm_load_ps (offsets);
+            period = _mm_load_ps (periods);
         }
 
         ~Running()
         {
-            shifter.writeIndex = writeIndex;
-            shifter.lastPitchShift = lastPitchShift;
-            shifter.ratio = ratio;
-            for (int g = 0; g < groups; ++g)
-                _mm_store_ps (shifter.phase + 4 * g, phase[g]);
+            alignas (16) float phases[4];
+            _mm_store_ps (phases, phase);
+            for (int c = 0; c < Channels; ++c)
+            {
+                shifters[c]->writeIndex = writeIndex;
+                shifters[c]->lastPitchShift = lastPitchShift;
+                shifters[c]->ratio = ratio;
+                for (int v = 0; v < voiceCount; ++v)
+                    shifters[c]->phase[v] = phases[c * voiceCount + v];
+            }
         }
 
         Running (const Running&) = delete;
         Running& operator= (const Running&) = delete;
 
-        // Writes one sample and returns the sum of the windowed voices; pitchShift in semitones.
-        float processFrame (float input, float pitchShift) noexcept
+        // Writes one sample per channel and returns the sums of each channel's windowed voices;
+        // pitchShift in semitones.
+        void processFrame (const float (&input)[Channels], float pitchShift, float (&output)[Channels]) noexcept
         {
-            if (history == nullptr || size == 0)
-                return 0.0f;
+            if (first.buffer == nullptr || size == 0)
+            {
+                for (auto& y : output)
+                    y = 0.0f;
+                return;
+            }
 
-            history[writeIndex] = input;
+            for (int c = 0; c < Channels; ++c)
+                shifters[c]->buffer.get()[writeIndex] = input[c];
             if (++writeIndex == size)
                 writeIndex = 0;
-
-            if (voiceCount <= 0)
-                return 0.0f;
 
             // The ratio is a pure function of the shift; a steady pitch skips the exponential.
             if (pitchShift != lastPitchShift)
@@ -86,63 +107,66 @@ public:
                 ratio = std::exp2 (pitchShift / 12.0f);
             }
 
-            const __m128 writePosition = _mm_set1_ps (static_cast<float> (writeIndex));
+            __m128 position = _mm_add_ps (phase, offset);
+            position = _mm_sub_ps (position, _mm_and_ps (_mm_cmpgt_ps (position, bufferLength), bufferLength));
+
+            // Distance behind the write head and the triangular window over it.
             const __m128 zero = _mm_setzero_ps();
-            float sum = 0.0f;
+            __m128 distance = _mm_sub_ps (_mm_set1_ps (static_cast<float> (writeIndex)), position);
+            distance = _mm_add_ps (distance, _mm_and_ps (_mm_cmplt_ps (distance, zero), bufferLength));
+            const __m128 rising = _mm_cmplt_ps (distance, fade);
+            const __m128 falling = _mm_andnot_ps (rising, _mm_cmpgt_ps (distance, fadeEnd));
+            const __m128 flat = _mm_andnot_ps (_mm_or_ps (rising, falling), _mm_set1_ps (1.0f));
+            const __m128 weight = _mm_or_ps (_mm_or_ps (_mm_and_ps (rising, _mm_mul_ps (distance, slope)),
+                                                        _mm_and_ps (falling, _mm_mul_ps (_mm_sub_ps (bufferLength, distance), slope))),
+                                             flat);
 
-            for (int g = 0; g < groups && 4 * g < voiceCount; ++g)
+            const __m128 sample = hermiteReadFourBuffers (histories, size, position);
+
+            const __m128 advanced = _mm_add_ps (phase, _mm_set1_ps (ratio));
+            const __m128 past = _mm_cmpge_ps (advanced, period);
+            const __m128 below = _mm_andnot_ps (past, _mm_cmplt_ps (advanced, zero));
+            phase = _mm_add_ps (_mm_sub_ps (advanced, _mm_and_ps (past, period)), _mm_and_ps (below, period));
+
+            // Each channel sums its voices in order, one after the other.
+            alignas (16) float weighted[4];
+            _mm_store_ps (weighted, _mm_mul_ps (sample, weight));
+            for (int c = 0; c < Channels; ++c)
             {
-                __m128 position = _mm_add_ps (phase[g], offset[g]);
-                position = _mm_sub_ps (position, _mm_and_ps (_mm_cmpgt_ps (position, bufferLength), bufferLength));
-
-                // Distance behind the write head and the triangular window over it.
-                __m128 distance = _mm_sub_ps (writePosition, position);
-                distance = _mm_add_ps (distance, _mm_and_ps (_mm_cmplt_ps (distance, zero), bufferLength));
-                const __m128 rising = _mm_cmplt_ps (distance, fade);
-                const __m128 falling = _mm_andnot_ps (rising, _mm_cmpgt_ps (distance, fadeEnd));
-                const __m128 flat = _mm_andnot_ps (_mm_or_ps (rising, falling), _mm_set1_ps (1.0f));
-                const __m128 weight = _mm_or_ps (_mm_or_ps (_mm_and_ps (rising, _mm_mul_ps (distance, slope)),
-                                                            _mm_and_ps (falling, _mm_mul_ps (_mm_sub_ps (bufferLength, distance), slope))),
-                                                 flat);
-
-                // Lanes without a voice read the middle of the buffer; their result is not used.
-                const __m128 readPosition = _mm_or_ps (_mm_and_ps (inUse[g], position), _mm_andnot_ps (inUse[g], middle));
-                const __m128 sample = hermiteReadFour (history, size, readPosition);
-
-                const __m128 advanced = _mm_add_ps (phase[g], _mm_set1_ps (ratio));
-                const __m128 past = _mm_cmpge_ps (advanced, period[g]);
-                const __m128 below = _mm_andnot_ps (past, _mm_cmplt_ps (advanced, zero));
-                const __m128 wrapped = _mm_add_ps (_mm_sub_ps (advanced, _mm_and_ps (past, period[g])), _mm_and_ps (below, period[g]));
-                phase[g] = _mm_or_ps (_mm_and_ps (inUse[g], wrapped), _mm_andnot_ps (inUse[g], phase[g]));
-
-                // Voices are summed in order, one after the other.
-                alignas (16) float weighted[4];
-                _mm_store_ps (weighted, _mm_mul_ps (sample, weight));
-                for (int v = 0; v < 4 && 4 * g + v < voiceCount; ++v)
-                    sum += weighted[v];
+                float sum = 0.0f;
+                for (int v = 0; v < voiceCount; ++v)
+                    sum += weighted[c * voiceCount + v];
+                output[c] = sum * shifters[c]->gain;
             }
-
-            return sum * shifter.gain;
         }
 
     private:
-        static constexpr int groups = maxVoices / 4;
-
-        PitchShifter& shifter;
-        float* const history;
+        PitchShifter& first;
+        PitchShifter* shifters[Channels] {};
+        const float* histories[4] {};
         const int size;
         int writeIndex;
-        const int voiceCount;
         float lastPitchShift;
         float ratio;
-        const __m128 bufferLength, fade, fadeEnd, slope, middle;
-        __m128 phase[groups], offset[groups], period[groups], inUse[groups];
+        const __m128 bufferLength, fade, fadeEnd, slope;
+        __m128 phase, offset, period;
     };
+
+    // True when two shifters hold the same size and write position, so they can run as one (the
+    // cached ratio of either serves both: it is a function of the shift alone).
+    static bool runInStep (const PitchShifter& a, const PitchShifter& b) noexcept
+    {
+        return a.buffer != nullptr && b.buffer != nullptr && a.size == b.size && a.writeIndex == b.writeIndex
+               && a.fadeLength == b.fadeLength;
+    }
 
     // Writes one sample and returns the sum of the windowed voices; pitchShift in semitones.
     float processFrame (float input, float pitchShift) noexcept
     {
-        return Running (*this).processFrame (input, pitchShift);
+        PitchShifter* const self[1] = { this };
+        float output[1];
+        Running<1> (self).processFrame ({ input }, pitchShift, output);
+        return output[0];
     }
 
     int getSize() const noexcept { return size; }
@@ -153,7 +177,6 @@ public:
 private:
     std::unique_ptr<float[]> buffer;
     int size = 0;
-    int voiceCount = 2;
     float gain = 1.0f;
     int writeIndex = 0;
     alignas (16) float phase[maxVoices] {};

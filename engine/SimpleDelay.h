@@ -31,7 +31,7 @@ public:
     {
         if (buffer == nullptr)
             return 0.0f;
-        return step (input, delaySeconds);
+        return step (buffer.get(), size, writeIndex, sampleRate, static_cast<float> (maxDelaySamples), input, delaySeconds);
     }
 
     // processFrame for numSamples samples; input and output may be the same array.
@@ -124,22 +124,24 @@ public:
     const float* getBuffer() const noexcept { return buffer.get(); }
 
 private:
-    float step (float input, float delaySeconds) noexcept
+    // processFrame's steps on a prepared line whose state the caller holds.
+    static float step (float* history, int size, int& writeIndex, float sampleRate, float longest,
+                       float input, float delaySeconds) noexcept
     {
-        buffer.get()[writeIndex] = input;
+        history[writeIndex] = input;
 
         // Written so that a NaN delay reads as 0 instead of producing a wild index.
         float delay = delaySeconds * sampleRate;
         if (! (delay > 0.0f))
             delay = 0.0f;
-        else if (delay > static_cast<float> (maxDelaySamples))
-            delay = static_cast<float> (maxDelaySamples);
+        else if (delay > longest)
+            delay = longest;
 
         float readPosition = static_cast<float> (writeIndex) - delay;
         if (readPosition < 0.0f)
             readPosition += static_cast<float> (size);
 
-        const float result = hermiteReadCircular (buffer.get(), size, readPosition);
+        const float result = hermiteReadCircular (history, size, readPosition);
 
         if (++writeIndex == size)
             writeIndex = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -134,34 +135,63 @@ TEST_F (DelayLine, SilentAfterPrepareAndClearUntilTheFirstSampleArrives)
     EXPECT_EQ (output[80], 1.0f);
 }
 
-TEST_F (DelayLine, BlockInPlaceMatchesSeparateArraysAndProcessFrame)
+struct DelaySweep
 {
-    SimpleDelay separate;
-    SimpleDelay inPlace;
-    line.prepare (48000.0f);
-    separate.prepare (48000.0f);
-    inPlace.prepare (48000.0f);
+    const char* name;
+    float centreSeconds;
+    float swingSeconds;
+};
 
-    const int n = 4096;
-    std::vector<float> input (n), delay (n), output (n, 99.0f);
+class BlockProcessing : public ::testing::TestWithParam<DelaySweep>
+{
+};
+
+// Block processing, in place or not, gives exactly what processFrame gives sample by sample,
+// for delays that move near the newest sample, in the middle, and near and past the capacity.
+TEST_P (BlockProcessing, InPlaceMatchesSeparateArraysAndProcessFrame)
+{
+    const auto [name, centreSeconds, swingSeconds] = GetParam();
+    constexpr float rate = 48000.0f;
+    SimpleDelay frames, separate, inPlace;
+    frames.prepare (rate);
+    separate.prepare (rate);
+    inPlace.prepare (rate);
+
+    const int n = 120000;
+    std::vector<float> input (static_cast<size_t> (n)), delay (static_cast<size_t> (n)), output (static_cast<size_t> (n), 99.0f);
     for (int k = 0; k < n; ++k)
     {
-        input[static_cast<size_t> (k)] = std::sin (0.01f * static_cast<float> (k)) + (k == 7 ? 1.0f : 0.0f);
-        delay[static_cast<size_t> (k)] = 0.01f + 0.004f * std::sin (0.003f * static_cast<float> (k)); // moving, fractional
+        const auto i = static_cast<size_t> (k);
+        input[i] = std::sin (0.01f * static_cast<float> (k)) + (k % 1000 == 7 ? 1.0f : 0.0f);
+        delay[i] = centreSeconds + swingSeconds * std::sin (0.0007f * static_cast<float> (k));
+        if (k % 4099 == 0)
+            delay[i] = std::nanf ("");
     }
     std::vector<float> buffer = input;
 
-    separate.processBlock (input.data(), delay.data(), output.data(), n);
-    inPlace.processBlock (buffer.data(), delay.data(), buffer.data(), n);
+    // Uneven block lengths, so the four-sample steps start anywhere.
+    for (int start = 0, length = 1; start < n; start += length, length = length % 37 + 3)
+    {
+        const int count = std::min (length, n - start);
+        separate.processBlock (input.data() + start, delay.data() + start, output.data() + start, count);
+        inPlace.processBlock (buffer.data() + start, delay.data() + start, buffer.data() + start, count);
+    }
 
     for (int k = 0; k < n; ++k)
     {
         const auto i = static_cast<size_t> (k);
-        const float expected = line.processFrame (input[i], delay[i]);
-        ASSERT_EQ (output[i], expected) << k;
-        ASSERT_EQ (buffer[i], expected) << k;
+        const float expected = frames.processFrame (input[i], delay[i]);
+        ASSERT_EQ (output[i], expected) << name << ", sample " << k;
+        ASSERT_EQ (buffer[i], expected) << name << ", sample " << k;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (DelayLine,
+                          BlockProcessing,
+                          ::testing::Values (DelaySweep { "around the newest samples", 0.00005f, 0.0001f },
+                                             DelaySweep { "middle", 0.01f, 0.004f },
+                                             DelaySweep { "near the capacity", 0.9999f, 0.0002f },
+                                             DelaySweep { "past the capacity", 1.2f, 0.3f }));
 
 TEST_F (DelayLine, UnpreparedLineReturnsZeroAndLeavesBlocksUntouched)
 {
