@@ -19,10 +19,12 @@ public:
 
 private:
     juce::PropertiesFile* openUserSettings();
+    void saveUserSettings();
 
     juce::String manufacturer { "Morwendal" };
     juce::String product { "Tessarine v2" };
     juce::ApplicationProperties properties;
+    bool filesOpened = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PreferenceManager)
 };

@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "engine/ProductConstants.h"
+#include "presets/CheckedFileWrite.h"
 #include "presets/UntrustedXml.h"
 
 namespace morwendal
@@ -17,28 +18,6 @@ const juce::Identifier parameterEntryType { "PARAM" };
 void presentWithFramework (const juce::MessageBoxOptions& options)
 {
     juce::NativeMessageBox::showAsync (options, static_cast<juce::ModalComponentManager::Callback*> (nullptr));
-}
-
-// Writes the bytes to a temporary file beside the target, checks that all of them reached the
-// disk, and only then puts the file in the target's place. The framework's file stream does not
-// report a short write (a full disk or a quota), so the check reads the file back.
-bool replaceFileWith (const juce::File& target, const juce::MemoryBlock& bytes)
-{
-    juce::TemporaryFile temporary (target);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    juce::MemoryBlock written;
-    if (! temporary.getFile().loadFileAsData (written) || written != bytes)
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
 }
 
 // The entry of the state tree that the tree state binds to a parameter: the last child naming it.
@@ -103,7 +82,7 @@ void PresetManager::savePreset (juce::File file)
     preset.writeTo (text, {});
 
     // A failed write leaves an existing preset as it was.
-    if (replaceFileWith (file, text.getMemoryBlock()))
+    if (replaceFileWithCheckedContent (file, text.getMemoryBlock()))
         setCurrentPresetPath (file.getFullPathName());
 }
 

@@ -2,6 +2,8 @@
 #include "presets/PreferenceManager.h"
 
 #include "tests/presets/PresetTestFixture.h"
+#include "tests/presets/ScopedFileSizeLimit.h"
+#include "tests/support/MessageLoop.h"
 
 namespace
 {
@@ -63,6 +65,32 @@ TEST_F (Preferences, KeysAreCaseSensitive)
     preferences.setPreference ("editorScale", 0.8);
     EXPECT_EQ (preferences.getPreference ("EditorScale", 1.0), 1.6);
     EXPECT_EQ (preferences.getPreference ("editorScale", 1.0), 0.8);
+}
+
+TEST_F (Preferences, FailedSaveKeepsTheFileAndTriesAgainLater)
+{
+    const juce::String original = "<PROPERTIES><VALUE name=\"EditorScale\" val=\"1.6\"/></PROPERTIES>";
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFile().replaceWithText (original));
+
+    {
+        PreferenceManager preferences;
+        {
+            const tessarine::test::ScopedFileSizeLimit diskFull (40);
+            preferences.setPreference ("EditorScale", 1.4);
+        }
+        EXPECT_EQ (settingsFile().loadFileAsString(), original);
+        EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        EXPECT_EQ (preferences.getPreference ("EditorScale", 1.0), 1.4);
+
+        // The file objects' own save timer writes nothing behind the check's back.
+        tessarine::test::runMessageLoopFor (3300);
+        EXPECT_EQ (settingsFile().loadFileAsString(), original);
+    }
+
+    // Closing saved what was pending.
+    PreferenceManager later;
+    EXPECT_EQ (later.getPreference ("EditorScale", 1.0), 1.4);
 }
 
 struct StoredText

@@ -5,8 +5,7 @@
 #include "engine/ParameterIds.h"
 #include "engine/ProductConstants.h"
 
-#include <sys/resource.h>
-#include <csignal>
+#include "tests/presets/ScopedFileSizeLimit.h"
 
 namespace
 {
@@ -14,6 +13,7 @@ using namespace morwendal;
 using tessarine::test::PresetFixture;
 using tessarine::test::presetText;
 using tessarine::test::LabelOfCase;
+using tessarine::test::ScopedFileSizeLimit;
 
 class PresetFile : public PresetFixture
 {
@@ -174,30 +174,6 @@ TEST_F (PresetFile, SavingIntoAMissingFolderFailsQuietly)
     EXPECT_EQ (presets().getCurrentPresetPath(), kDefaultPresetPath);
     EXPECT_EQ (takeChangeMessages(), 0);
 }
-
-// Fails every write past a few bytes, as a full disk would, for as long as it lives.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limited);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-};
 
 TEST_F (PresetFile, FailedSaveLeavesTheExistingFileIntact)
 {
