@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -130,38 +131,43 @@ TEST (BlockEngine, DecayZeroLeavesOnlyTheFirstPassAndFullDecayRingsOn)
     EXPECT_LT (full.thirdSecond / full.secondSecond, 1.0);
 }
 
-TEST (BlockEngine, MonoInMonoOutRunsTheLeftChannelAndNeverTouchesChannelOne)
+struct MonoInput
 {
-    const auto input = whiteNoise (20000, 0.5f);
+    int outs;
+    const char* layout;
+};
 
-    ProcessorHarness mono (1, 1);
-    mono.prepare (rate, block);
-    const auto monoOut = mono.process ({ input }, block, 2, 7.0f);
-
-    ProcessorHarness stereo (2, 2);
-    stereo.prepare (rate, block);
-    const auto stereoOut = stereo.process ({ input, input }, block);
-
-    EXPECT_EQ (monoOut[1], std::vector<float> (input.size(), 7.0f));
-    EXPECT_EQ (monoOut[0], stereoOut[0]) << "the left reverb sees the same controls and LFO in both layouts";
-}
-
-TEST (BlockEngine, MonoInStereoOutFeedsBothChannelsFromTheOneInput)
+class MonoInputLayouts : public ::testing::TestWithParam<MonoInput>
 {
-    const auto input = whiteNoise (20000, 0.5f);
+};
 
-    ProcessorHarness monoToStereo (1, 2);
-    monoToStereo.prepare (rate, block);
-    const auto spread = monoToStereo.process ({ input }, block, 2, 7.0f);
+// A mono input gives what the stereo engine gives for the same signal on both inputs: mono out is
+// its left channel (only the left pre-delay and reverb run, and channel 1 of the buffer is never
+// touched), stereo out is both of its channels.
+TEST_P (MonoInputLayouts, MatchTheStereoEngineFedTheSameSignalTwice)
+{
+    const auto [outs, layout] = GetParam();
+    const auto input = whiteNoise (20000, 0.5f);
 
     ProcessorHarness stereo (2, 2);
     stereo.prepare (rate, block);
     const auto reference = stereo.process ({ input, input }, block);
+    ASSERT_NE (reference[0], reference[1]) << "the opposite line offsets decorrelate the reverb channels";
 
-    EXPECT_EQ (spread[0], reference[0]);
-    EXPECT_EQ (spread[1], reference[1]);
-    EXPECT_NE (spread[0], spread[1]) << "the opposite line offsets decorrelate the reverb channels";
+    ProcessorHarness mono (1, outs);
+    mono.prepare (rate, block);
+    const auto out = mono.process ({ input }, block, 2, 7.0f);
+
+    EXPECT_EQ (out[0], reference[0]) << layout;
+    if (outs == 1)
+        EXPECT_EQ (out[1], std::vector<float> (input.size(), 7.0f)) << layout;
+    else
+        EXPECT_EQ (out[1], reference[1]) << layout;
 }
+
+INSTANTIATE_TEST_SUITE_P (BlockEngine,
+                          MonoInputLayouts,
+                          ::testing::Values (MonoInput { 1, "mono in, mono out" }, MonoInput { 2, "mono in, stereo out" }));
 
 TEST (BlockEngine, BlockPartitionDoesNotChangeTheResult)
 {
@@ -262,5 +268,43 @@ TEST (BlockEngine, SecondPrepareAtANewRateResizesLinesAndBuffers)
     for (size_t c = 0; c < 2; ++c)
         for (size_t n = 0; n < out[c].size(); ++n)
             ASSERT_NEAR (out[c][n], n == 96000 ? 1.0f : 0.0f, 1.0e-4f) << "one second at the new rate, sample " << n;
+}
+} // namespace
+
+namespace
+{
+using namespace tessarine::test;
+
+TEST (BlockEngine, UnpreparedProcessorPassesTheAudioThrough)
+{
+    ProcessorHarness harness (2, 2);
+    const auto input = whiteNoise (1000, 0.5f);
+    const auto out = harness.process ({ input, input }, 256);
+    EXPECT_EQ (out[0], input);
+    EXPECT_EQ (out[1], input);
+}
+
+// Hosts have been seen to prepare with a rate of 0 before the real one; the engine then runs at
+// 44.1 kHz instead of sizing its lines to nothing.
+TEST (BlockEngine, RatesTheEngineCannotRunAtFallBackToFortyFourPointOne)
+{
+    for (const double badRate : { 0.0, -48000.0, std::nan (""), std::numeric_limits<double>::infinity() })
+    {
+        ProcessorHarness harness (2, 2);
+        harness.set (morwendal::kParameter_PreDelay, -1.0f);
+        harness.set (morwendal::kParameter_Return, 0.0f);
+        harness.prepare (badRate, 64);
+        harness.processor().reset();
+        // 1 ms of dry delay is 44.1 samples: the impulse lands between samples 44 and 45.
+        const auto out = harness.process ({ impulse (200), impulse (200) }, 64)[0];
+        double around = 0.0;
+        for (size_t n = 0; n < out.size(); ++n)
+            if (n >= 42 && n <= 47)
+                around += out[n];
+            else
+                ASSERT_EQ (out[n], 0.0f) << "rate " << badRate << ", sample " << n;
+        EXPECT_NEAR (around, 1.0, 0.005) << "rate " << badRate;
+        EXPECT_GT (out[44], 0.8f) << "rate " << badRate;
+    }
 }
 } // namespace
