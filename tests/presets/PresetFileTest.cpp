@@ -6,6 +6,7 @@
 #include "engine/ProductConstants.h"
 
 #include "tests/presets/ScopedFileSizeLimit.h"
+#include "tests/support/MessageLoop.h"
 
 namespace
 {
@@ -225,4 +226,41 @@ TEST_P (OutlandishValues, LeaveEveryParameterInsideItsRange)
 }
 
 INSTANTIATE_TEST_SUITE_P (PresetValue, OutlandishValues, ::testing::Values ("nan", "-nan", "inf", "-inf", "1e39", "-1e39", "abc", "", "0x10"));
+} // namespace
+
+namespace
+{
+// The real warning path: the framework's own box, shown later on the message thread.
+TEST_F (PresetFile, RefusedPresetRaisesTheFrameworksAsynchronousBox)
+{
+    presets().setAlertPresenter (nullptr);
+    const auto file = writeFile ("Foreign.mwx", presetText ({ { "Size", 12.0f } }, "Othermaker"));
+    const auto before = allPlainValues();
+
+    const auto findBox = []() -> juce::AlertWindow*
+    {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                return box;
+        return nullptr;
+    };
+
+    presets().loadPreset (file);
+    tessarine::test::runMessageLoopFor (200);
+
+    auto* box = findBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "Morwendal Tessarine v2");
+    EXPECT_EQ (box->getNumButtons(), 1);
+    juce::StringArray buttonTexts;
+    for (auto* child : box->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            buttonTexts.add (button->getButtonText());
+    EXPECT_EQ (buttonTexts.joinIntoString (","), "OK");
+
+    box->exitModalState (0);
+    tessarine::test::runMessageLoopFor (200);
+    EXPECT_EQ (findBox(), nullptr);
+    EXPECT_EQ (allPlainValues(), before);
+}
 } // namespace
