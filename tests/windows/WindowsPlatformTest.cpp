@@ -206,7 +206,7 @@ juce::String faceSelectedFor (const juce::String& name)
 struct FontCase
 {
     const char* label;
-    const juce::Font& font;
+    ThemeFont font;
 };
 
 class WindowsFonts : public ::testing::TestWithParam<FontCase> {};
@@ -215,7 +215,7 @@ class WindowsFonts : public ::testing::TestWithParam<FontCase> {};
 // carry selects it, and its glyphs have outlines.
 TEST_P (WindowsFonts, DrawWithTheEmbeddedTypefaceRegisteredWithTheSystem)
 {
-    const auto& font = GetParam().font;
+    const juce::Font& font = GetParam().font;
     const auto family = familyNameFromNameTable (reinterpret_cast<const unsigned char*> (BinaryData::EmbeddedTypeface_font),
                                                  (size_t) BinaryData::EmbeddedTypeface_fontSize);
     ASSERT_TRUE (family.isNotEmpty());
