@@ -251,3 +251,48 @@ TEST (MatrixReverb, UnpreparedReverbOutputsSilence)
         EXPECT_EQ (y, 0.0f);
 }
 } // namespace
+
+namespace
+{
+// The two channels' reverbs run side by side in one loop; each must give exactly what its own
+// processBlock gives, with moving controls and the opposite channel offsets.
+TEST (MatrixReverb, PairGivesEachReverbItsOwnResult)
+{
+    const int n = 6000;
+    const auto left = noise (static_cast<size_t> (n), 0.8f);
+    auto right = noise (static_cast<size_t> (n) + 17, 0.8f);
+    right.erase (right.begin(), right.begin() + 17);
+    std::vector<float> size (n), feedback (n), pitch (n), modulation (n), brightness (n);
+    for (int k = 0; k < n; ++k)
+    {
+        const auto i = static_cast<size_t> (k);
+        const float x = static_cast<float> (k) / static_cast<float> (n);
+        size[i] = 0.2f + 0.6f * x;
+        feedback[i] = 0.3535f * (1.0f - 0.5f * x);
+        pitch[i] = -12.0f + 24.0f * x;
+        modulation[i] = 0.002f * std::sin (20.0f * x);
+        brightness[i] = 1.0f - x;
+    }
+
+    MatrixReverb8x8 pairLeft, pairRight, soloLeft, soloRight;
+    for (auto* reverb : { &pairLeft, &pairRight, &soloLeft, &soloRight })
+        reverb->prepare (44100.0f);
+
+    std::vector<float> pairOutL (n), pairOutR (n), soloOutL (n), soloOutR (n);
+    for (int start = 0; start < n; start += 1000)
+    {
+        const int count = std::min (1000, n - start);
+        const auto at = [start] (auto& v) { return v.data() + start; };
+        MatrixReverb8x8::processPair (pairLeft, pairRight, left.data() + start, right.data() + start, at (size), at (feedback),
+                                      at (pitch), at (modulation), at (brightness), -0.0001f, 0.0001f, at (pairOutL),
+                                      at (pairOutR), count);
+        soloLeft.processBlock (left.data() + start, at (size), at (feedback), at (pitch), at (modulation), at (brightness),
+                               -0.0001f, at (soloOutL), count);
+        soloRight.processBlock (right.data() + start, at (size), at (feedback), at (pitch), at (modulation), at (brightness),
+                                0.0001f, at (soloOutR), count);
+    }
+    EXPECT_EQ (pairOutL, soloOutL);
+    EXPECT_EQ (pairOutR, soloOutR);
+    EXPECT_NE (pairOutL, pairOutR);
+}
+} // namespace
