@@ -92,7 +92,9 @@ public:
           pole1 (reverbToRun.lowpass1),
           pole2 (reverbToRun.lowpass2),
           coefficient (reverbToRun.lowpassCoeff),
-          cutoffOfCoefficient (reverbToRun.cachedCutoff)
+          cutoffOfCoefficient (reverbToRun.cachedCutoff),
+          sizeScale (reverbToRun.sizeScale),
+          twoPiOverFs (reverbToRun.twoPiOverFs)
     {
     }
 
@@ -114,7 +116,7 @@ public:
     template <typename RunLines>
     float runLines (RunLines& lines, float input, float size, float feedback, float modulation, float offset) noexcept
     {
-        const float sizeFactor = reverb.sizeScale * 2.6667f * size + 0.2f;
+        const float sizeFactor = sizeScale * 2.6667f * size + 0.2f;
         const float swing = offset + modulation;
 
         // Line j gets sum_m H[j][m] * lineOut[m] of the previous sample: the first stage of the
@@ -144,7 +146,7 @@ public:
         if (cutoff != cutoffOfCoefficient)
         {
             cutoffOfCoefficient = cutoff;
-            coefficient = 1.0f - std::exp (-cutoff * reverb.twoPiOverFs);
+            coefficient = 1.0f - std::exp (-cutoff * twoPiOverFs);
         }
         pole1 = pole1 + (mix - pole1) * coefficient;
         pole2 = pole2 + (pole1 - pole2) * coefficient;
@@ -159,6 +161,7 @@ private:
     MatrixReverb8x8& reverb;
     __m128 out[2];
     float pole1, pole2, coefficient, cutoffOfCoefficient;
+    const float sizeScale, twoPiOverFs;
     const __m128 baseLow = _mm_setr_ps (entry (0), entry (1), entry (2), entry (3));
     const __m128 baseHigh = _mm_setr_ps (entry (4), entry (5), entry (6), entry (7));
 };

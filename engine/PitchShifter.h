@@ -88,7 +88,7 @@ public:
         // pitchShift in semitones.
         void processFrame (const float (&input)[Channels], float pitchShift, float (&output)[Channels]) noexcept
         {
-            if (first.buffer == nullptr || size == 0)
+            if (histories[0] == nullptr || size == 0)
             {
                 for (auto& y : output)
                     y = 0.0f;
@@ -96,7 +96,7 @@ public:
             }
 
             for (int c = 0; c < Channels; ++c)
-                shifters[c]->buffer.get()[writeIndex] = input[c];
+                histories[c * voiceCount][writeIndex] = input[c];
             if (++writeIndex == size)
                 writeIndex = 0;
 
@@ -143,7 +143,7 @@ public:
     private:
         PitchShifter& first;
         PitchShifter* shifters[Channels] {};
-        const float* histories[4] {};
+        float* histories[4] {};
         const int size;
         int writeIndex;
         float lastPitchShift;
