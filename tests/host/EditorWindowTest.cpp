@@ -136,7 +136,7 @@ TEST (EditorWindow, OpensInATopLevelWindowThatShowsTheWholeEditor)
             << screenshot.getPixelAt (expected.x, expected.y).toDisplayString (false);
 }
 
-TEST (EditorWindow, OpensAndClosesTwentyTimesWhileAudioIsProcessed)
+TEST (EditorWindow, OpensAndClosesTwentyTimesBesideThreadedAudio)
 {
     constexpr int blockSize = 256;
     auto instance = loadPlugin (48000.0, blockSize);
@@ -185,10 +185,13 @@ TEST (EditorWindow, OpensAndClosesTwentyTimesWhileAudioIsProcessed)
 
     EXPECT_GT (blocks.load(), 20);
     // An editor left behind keeps at least its window's backing image (454 by 455 pixels, about
-    // 0.8 MiB); twenty rounds normally move the figure by well under 1 MiB.
+    // 0.8 MiB); twenty rounds normally move the figure by well under 1 MiB. Sanitizer builds keep
+    // freed memory aside on purpose (and find leaks themselves), so the figure says nothing there.
     const auto grown = residentBytes() - memoryBefore;
     std::cout << "resident memory grew by " << grown / 1024 << " KiB over 20 rounds" << std::endl;
+#if ! (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
     EXPECT_LT (grown, 4ll * 1024 * 1024);
+#endif
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
 }
 } // namespace
