@@ -142,6 +142,7 @@ public:
                                 JucePlugin_VersionString,
                                 kVstVersionString);
         compatibilityInfo2 = info;
+        std::memcpy (&compatibilityInfo, &info, sizeof (PClassInfo));
         compatibilityInfoW.fromAscii (info);
     }
 
@@ -180,32 +181,21 @@ public:
 
     tresult PLUGIN_API getClassInfo (int32 index, PClassInfo* info) override
     {
-        if (info == nullptr || ! isValidIndex (index))
-            return kInvalidArgument;
-        if (index < innerClassCount)
-            return inner->getClassInfo (index, info);
-        std::memcpy (info, &compatibilityInfo2, sizeof (PClassInfo));
-        return kResultOk;
+        return describeClass (index, info, compatibilityInfo, [&] { return inner->getClassInfo (index, info); });
     }
 
     tresult PLUGIN_API getClassInfo2 (int32 index, PClassInfo2* info) override
     {
-        if (info == nullptr || ! isValidIndex (index) || inner3 == nullptr)
-            return kInvalidArgument;
-        if (index < innerClassCount)
-            return inner3->getClassInfo2 (index, info);
-        *info = compatibilityInfo2;
-        return kResultOk;
+        return describeClass (index, info, compatibilityInfo2, [&] {
+            return inner3 != nullptr ? inner3->getClassInfo2 (index, info) : kInvalidArgument;
+        });
     }
 
     tresult PLUGIN_API getClassInfoUnicode (int32 index, PClassInfoW* info) override
     {
-        if (info == nullptr || ! isValidIndex (index) || inner3 == nullptr)
-            return kInvalidArgument;
-        if (index < innerClassCount)
-            return inner3->getClassInfoUnicode (index, info);
-        *info = compatibilityInfoW;
-        return kResultOk;
+        return describeClass (index, info, compatibilityInfoW, [&] {
+            return inner3 != nullptr ? inner3->getClassInfoUnicode (index, info) : kInvalidArgument;
+        });
     }
 
     tresult PLUGIN_API createInstance (FIDString cid, FIDString iid, void** obj) override
@@ -232,9 +222,16 @@ public:
     }
 
 private:
-    bool isValidIndex (int32 index) const
+    // The framework's classes come first; the compatibility class is the last index.
+    template <typename Info, typename Forward>
+    tresult describeClass (int32 index, Info* info, const Info& compatibilityClass, Forward&& forwardToFramework)
     {
-        return index >= 0 && index <= innerClassCount;
+        if (info == nullptr || index < 0 || index > innerClassCount)
+            return kInvalidArgument;
+        if (index < innerClassCount)
+            return forwardToFramework();
+        *info = compatibilityClass;
+        return kResultOk;
     }
 
     tresult createGuardedComponent (FIDString cid, FIDString interfaceId, void** obj)
@@ -256,6 +253,7 @@ private:
     IPluginFactory3* inner3 = nullptr;
     int32 innerClassCount = 0;
     TUID componentClassId {};
+    PClassInfo compatibilityInfo;
     PClassInfo2 compatibilityInfo2;
     PClassInfoW compatibilityInfoW;
 };
