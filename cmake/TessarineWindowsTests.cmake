@@ -23,6 +23,7 @@ target_link_libraries(tessarine_windows_unit_tests PRIVATE
     ${TESSARINE_PLUGIN} tessarine_shared_code_settings TessarineTypeface gtest)
 
 foreach(probe tessarine_raw_factory_probe tessarine_windows_module_probe tessarine_windows_unit_tests)
+    target_include_directories(${probe} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_options(${probe} PRIVATE ${TESSARINE_STATIC_RUNTIME})
     set_target_properties(${probe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESSARINE_PROBE_OUTPUT})
     add_dependencies(${probe} ${TESSARINE_PLUGIN}_VST3)

@@ -43,12 +43,7 @@ protected:
 TEST_F (PresetStepping, ListsOnlyPresetFilesOfTheCurrentFolder)
 {
     presets().loadPreset (folder.getChildFile ("beta.mwx"));
-    auto list = presets().getPresetList();
-    list.sort();
-    juce::StringArray names;
-    for (const auto& file : list)
-        names.add (file.getFileName());
-    EXPECT_EQ (names.joinIntoString (","), "Delta.mwx,Gamma.mwx,alpha.mwx,beta.mwx");
+    EXPECT_EQ (sortedPresetNames(), "Delta.mwx,Gamma.mwx,alpha.mwx,beta.mwx");
 }
 
 struct Step

@@ -46,6 +46,16 @@ juce::File PresetFixture::writeFile (const juce::String& name, const juce::Strin
     return file;
 }
 
+juce::String PresetFixture::sortedPresetNames()
+{
+    auto list = presets().getPresetList();
+    list.sort();
+    juce::StringArray names;
+    for (const auto& file : list)
+        names.add (file.getFileName());
+    return names.joinIntoString (",");
+}
+
 juce::String presetText (const std::map<juce::String, float>& values,
                          const juce::String& root,
                          const juce::String& productAttribute)

@@ -42,6 +42,9 @@ protected:
     // Writes a text file into the preset folder and returns it.
     juce::File writeFile (const juce::String& name, const juce::String& text);
 
+    // The file names of the preset list, sorted in the framework's file order, joined by commas.
+    juce::String sortedPresetNames();
+
     // Delivers pending change messages and returns how many listener calls arrived.
     int takeChangeMessages();
 

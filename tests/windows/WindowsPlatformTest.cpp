@@ -68,12 +68,7 @@ protected:
 TEST_F (WindowsPresetFolder, ListsPresetsWhateverTheCaseOfTheirExtensionAndSortsIgnoringCase)
 {
     presets().loadPreset (folder.getChildFile ("beta.mwx"));
-    auto list = presets().getPresetList();
-    list.sort();
-    juce::StringArray names;
-    for (const auto& file : list)
-        names.add (file.getFileName());
-    EXPECT_EQ (names.joinIntoString (","), "alpha.mwx,beta.mwx,Delta.mwx,Gamma.mwx,Loud.MWX");
+    EXPECT_EQ (sortedPresetNames(), "alpha.mwx,beta.mwx,Delta.mwx,Gamma.mwx,Loud.MWX");
 }
 
 struct Step

@@ -8,6 +8,8 @@
 //
 // usage: tessarine_raw_factory_probe <module file> [--save-reference <folder> | --compare-reference <folder>]
 
+#include "tests/host/probe/ProbeReport.h"
+
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -51,17 +53,7 @@ namespace
 using tessarine::vst3::IPluginCompatibility;
 const TUID kPluginCompatibilityIid = INLINE_UID (0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6);
 
-int passed = 0;
-int failed = 0;
-
-void check (bool condition, const std::string& what)
-{
-    if (condition)
-        ++passed;
-    else
-        ++failed;
-    std::printf ("%s: %s\n", condition ? "ok" : "FAILED", what.c_str());
-}
+using tessarine::probe::check;
 
 void checkText (const char* actual, const char* expected, const std::string& what)
 {
@@ -627,6 +619,5 @@ int main (int argc, char** argv)
     check (moduleExit != nullptr && moduleExit(), "module exit succeeds");
 #endif
 
-    std::printf ("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return tessarine::probe::report.finish();
 }

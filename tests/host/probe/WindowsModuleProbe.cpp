@@ -4,6 +4,8 @@
 //
 // usage: tessarine_windows_module_probe <module file>
 
+#include "tests/host/probe/ProbeReport.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -13,17 +15,7 @@
 
 namespace
 {
-int passed = 0;
-int failed = 0;
-
-void check (bool condition, const std::string& what)
-{
-    if (condition)
-        ++passed;
-    else
-        ++failed;
-    std::printf ("%s: %s\n", condition ? "ok" : "FAILED", what.c_str());
-}
+using tessarine::probe::check;
 
 std::string hex (DWORD value)
 {
@@ -169,6 +161,5 @@ int main (int argc, char** argv)
         FreeLibrary (module);
     }
 
-    std::printf ("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return tessarine::probe::report.finish();
 }
