@@ -22,14 +22,14 @@ add_executable(tessarine_windows_unit_tests ${TESSARINE_WINDOWS_TEST_SOURCES}
 target_link_libraries(tessarine_windows_unit_tests PRIVATE
     ${TESSARINE_PLUGIN} tessarine_shared_code_settings TessarineTypeface gtest)
 
-foreach(probe tessarine_raw_factory_probe tessarine_windows_module_probe tessarine_windows_unit_tests)
-    target_include_directories(${probe} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_options(${probe} PRIVATE ${TESSARINE_STATIC_RUNTIME})
-    set_target_properties(${probe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESSARINE_PROBE_OUTPUT})
-    add_dependencies(${probe} ${TESSARINE_PLUGIN}_VST3)
+foreach(program tessarine_raw_factory_probe tessarine_windows_module_probe tessarine_windows_unit_tests)
+    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_options(${program} PRIVATE ${TESSARINE_STATIC_RUNTIME})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESSARINE_PROBE_OUTPUT})
+    add_dependencies(${program} ${TESSARINE_PLUGIN}_VST3)
 endforeach()
 
-# Where the Linux test build finds the module and the probes.
+# Where the Linux test build finds the module and the test programs.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/TessarineWindowsArtefacts.cmake CONTENT
 "set(TESSARINE_WINDOWS_MODULE_FILE \"$<TARGET_FILE:${TESSARINE_PLUGIN}_VST3>\")
 set(TESSARINE_WINDOWS_RAW_FACTORY_PROBE \"$<TARGET_FILE:tessarine_raw_factory_probe>\")
