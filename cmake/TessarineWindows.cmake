@@ -25,6 +25,8 @@ endif()
 
 set(TESSARINE_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 target_link_options(${TESSARINE_PLUGIN}_VST3 PRIVATE ${TESSARINE_STATIC_RUNTIME})
+# The released module carries no symbol table or the debug sections of the static runtime.
+target_link_options(${TESSARINE_PLUGIN}_VST3 PRIVATE $<$<CONFIG:Release>:-s>)
 
 set(TESSARINE_WINDOWS_FILES ${CMAKE_CURRENT_LIST_DIR}/windows)
 set(TESSARINE_WINDOWS_GENERATED ${CMAKE_BINARY_DIR}/windows-module)
