@@ -1,13 +1,11 @@
 // Automation and state calls while audio runs, from the threads hosts use: parameters changed
 // every few samples on the audio thread, the project state saved and restored on the message
 // thread meanwhile.
+#include "tests/host/AudioThread.h"
 #include "tests/host/TestHost.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-#include <vector>
 
 namespace
 {
@@ -93,20 +91,7 @@ TEST (ConformanceStateThreaded, SavedAndRestoredWhileAudioRuns)
         instance->getStateInformation (states[s]);
     }
 
-    std::atomic<bool> stop { false };
-    std::atomic<bool> finite { true };
-    std::thread audio ([&] {
-        juce::MidiBuffer midi;
-        juce::AudioBuffer<float> block (2, 64);
-        while (! stop)
-        {
-            block.makeCopyOf (makeSignal (2, 64, kRate), true);
-            instance->processBlock (block, midi);
-            if (! isFinite (block))
-                finite = false;
-        }
-    });
-
+    AudioThread audio (*instance, 64);
     for (int round = 0; round < 200; ++round)
     {
         juce::MemoryBlock saved;
@@ -116,10 +101,9 @@ TEST (ConformanceStateThreaded, SavedAndRestoredWhileAudioRuns)
         instance->setStateInformation (next.getData(), (int) next.getSize());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
-    stop = true;
-    audio.join();
+    audio.stop();
 
-    EXPECT_TRUE (finite);
+    EXPECT_TRUE (audio.outputWasFinite());
     auto reference = createPlugin();
     ASSERT_NE (reference, nullptr);
     reference->setStateInformation (states[1].getData(), (int) states[1].getSize());

@@ -1,5 +1,6 @@
 // The plug-in's editor as a user meets it: opened by the test host in a real top-level X window,
 // photographed from the X server, and opened and closed while audio runs.
+#include "tests/host/OpenEditor.h"
 #include "tests/host/TestHost.h"
 #include "tests/host/XWindowCapture.h"
 
@@ -14,34 +15,6 @@
 namespace
 {
 using namespace tessarine::host;
-
-// The host's view of the plug-in's editor, shown as a top-level window of its own, as a host
-// shows a plug-in window.
-class OpenEditor
-{
-public:
-    explicit OpenEditor (juce::AudioPluginInstance& instance)
-        : editor (instance.createEditorIfNeeded())
-    {
-        if (editor == nullptr)
-            return;
-        editor->setTopLeftPosition (40, 40);
-        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        editor->setVisible (true);
-        editor->toFront (false);
-    }
-
-    juce::AudioProcessorEditor* get() const { return editor.get(); }
-
-    unsigned long window() const
-    {
-        auto* peer = editor != nullptr ? editor->getPeer() : nullptr;
-        return peer != nullptr ? reinterpret_cast<unsigned long> (peer->getNativeHandle()) : 0;
-    }
-
-private:
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
 
 // The process's resident memory, from the kernel's account.
 long long residentBytes()

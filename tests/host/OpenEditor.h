@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace tessarine::host
+{
+// The host's view of the plug-in's editor, shown as a top-level window of its own, as a host
+// shows a plug-in window. Closed (deleted) with this object.
+class OpenEditor
+{
+public:
+    explicit OpenEditor (juce::AudioPluginInstance& instance);
+
+    juce::AudioProcessorEditor* get() const;
+
+    // The X window of the host's top-level window, 0 when there is none.
+    unsigned long window() const;
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+} // namespace tessarine::host
