@@ -2,6 +2,7 @@
 // server (no window manager), then JUCE's message manager on the main thread.
 #include "tests/host/TestHost.h"
 #include "tests/support/BareXServer.h"
+#include "tests/support/BrokenPipeReport.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,6 +15,7 @@ int main (int argc, char** argv)
 {
     tessarine::test::useTemporaryHome();
     tessarine::test::tolerateBareXServer();
+    tessarine::test::reportBrokenPipes();
 #if defined(__SANITIZE_ADDRESS__)
     // Leaks are looked for at exit, after the module has been closed: kept mapped, its code stays
     // nameable in the reports.

@@ -2,6 +2,7 @@
 // server, then the JUCE message manager on the main thread, which is the message thread for
 // every test.
 #include "tests/support/BareXServer.h"
+#include "tests/support/BrokenPipeReport.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <juce_events/juce_events.h>
@@ -13,6 +14,7 @@ int main (int argc, char** argv)
 {
     tessarine::test::useTemporaryHome();
     tessarine::test::tolerateBareXServer();
+    tessarine::test::reportBrokenPipes();
     ::testing::InitGoogleTest (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
