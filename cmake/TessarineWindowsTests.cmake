@@ -18,7 +18,8 @@ add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest E
 include(${CMAKE_CURRENT_LIST_DIR}/TessarineTesting.cmake)
 file(GLOB TESSARINE_WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/*.cpp)
 add_executable(tessarine_windows_unit_tests ${TESSARINE_WINDOWS_TEST_SOURCES}
-    ${PROJECT_SOURCE_DIR}/tests/presets/PresetTestFixture.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/presets/PresetTestFixture.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/MessageLoop.cpp)
 target_link_libraries(tessarine_windows_unit_tests PRIVATE
     ${TESSARINE_PLUGIN} tessarine_shared_code_settings TessarineTypeface gtest)
 

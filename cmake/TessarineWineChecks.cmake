@@ -40,11 +40,16 @@ add_test(NAME WindowsRawFactoryProbe COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_W
 add_test(NAME WindowsModuleProbe COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_MODULE_PROBE}
     ${TESSARINE_WINDOWS_MODULE_PATH})
 
-add_test(NAME WindowsUnitTests COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_UNIT_TESTS})
+# The tests of the system's dialogs get a display of their own, the others none.
+set(TESSARINE_WINDOWS_DIALOG_TESTS "*WindowsSaveDialog*")
+add_test(NAME WindowsUnitTests COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_UNIT_TESTS}
+    --gtest_filter=-${TESSARINE_WINDOWS_DIALOG_TESTS})
+add_test(NAME WindowsDialogTests COMMAND ${TESSARINE_WINE_RUN} --display ${TESSARINE_WINDOWS_UNIT_TESTS}
+    --gtest_filter=${TESSARINE_WINDOWS_DIALOG_TESTS})
 # The editor as drawn on Windows, left in the build tree for a look.
 tessarine_windows_path(TESSARINE_WINDOWS_EDITOR_PICTURE ${CMAKE_CURRENT_BINARY_DIR}/windows-editor.png)
 set_tests_properties(WindowsUnitTests PROPERTIES ENVIRONMENT "TESSARINE_EDITOR_PICTURE=${TESSARINE_WINDOWS_EDITOR_PICTURE}")
 
 set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 300)
 set_tests_properties(WindowsRawFactoryProbe PROPERTIES FIXTURES_REQUIRED "WinePrefix;LinuxProbeReference" TIMEOUT 300)
-set_tests_properties(WindowsModuleProbe WindowsUnitTests PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300)
+set_tests_properties(WindowsModuleProbe WindowsUnitTests WindowsDialogTests PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300)

@@ -2,8 +2,11 @@
 # Runs a Windows console program under Wine in the build tree's own Wine prefix, creating the
 # prefix on first use. Nothing is written into the user's home folder or Wine prefix.
 #
-#   run-under-wine.sh <wine loader> <prefix folder> <program.exe> [arguments...]
+#   run-under-wine.sh <wine loader> <prefix folder> [--display] <program.exe> [arguments...]
 #   run-under-wine.sh <wine loader> <prefix folder> --init
+#
+# --display runs the program on a private X server of its own (the system's dialogs need one),
+# so its windows never cover those of tests running beside it.
 set -euo pipefail
 
 wine=$1
@@ -14,7 +17,7 @@ export HOME="$WINEPREFIX-home"
 export WINEDEBUG=-all
 # No Mono or Gecko installer, no desktop menu entries: the first start asks nothing.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-# Console programs only: no window may appear, whatever display the tests run under.
+# No window may appear on the display the tests run under.
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$HOME"
 # None of the machine's own fonts: as on a Windows machine, a typeface that is not Windows' own
@@ -33,4 +36,8 @@ if [ "$1" = "--init" ]; then
     exit
 fi
 
+if [ "$1" = "--display" ]; then
+    shift
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$@"
+fi
 exec "$wine" "$@"
