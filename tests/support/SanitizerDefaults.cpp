@@ -6,10 +6,10 @@
 extern "C"
 {
  #if defined(__SANITIZE_ADDRESS__)
-// Use-after-return checks catch faults the defaults let pass.
+// Use-after-return and initialisation-order checks catch faults the defaults let pass.
 const char* __asan_default_options()
 {
-    return "detect_leaks=1:detect_stack_use_after_return=1";
+    return "detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1";
 }
 
 const char* __lsan_default_options()
