@@ -2,15 +2,17 @@
 # Builds Tessarine v2 on Debian 12.
 #
 #   ./build.sh           install build packages, build the Release module, install it in ~/.vst3
-#   ./build.sh --test    install build and test packages, build everything, run the test suite
-#   ./build.sh --test --asan   the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (build/asan)
-#   ./build.sh --test --tsan   the threaded scenarios under ThreadSanitizer (build/tsan)
-#                              (--asan and --tsan may be given together; either replaces the plain run)
+#   ./build.sh --test    install build and test packages, build everything, run the whole test suite:
+#                        the plain run, then the AddressSanitizer and ThreadSanitizer runs
+#   ./build.sh --test --plain  only the plain run (build/test, with the Windows checks and the fuzzers)
+#   ./build.sh --test --asan   only the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (build/asan)
+#   ./build.sh --test --tsan   only the threaded scenarios under ThreadSanitizer (build/tsan)
+#                              (the three may be combined)
 #   ./build.sh --bench   build and run the benchmarks
 #   ./build.sh --windows cross-build the Windows module MorwendalTessarine2.vst3 in build/windows
 #
-# --test also cross-builds the Windows module and checks it under Wine, and after the suite runs
-# the fuzz targets for about a minute each (build/fuzz).
+# The plain run also cross-builds the Windows module and checks it under Wine, and after the suite
+# runs the fuzz targets for about a minute each (build/fuzz).
 #
 # Run as root (it calls apt-get) or as a user who can install the listed packages already.
 set -euo pipefail
@@ -141,24 +143,28 @@ run_fuzzers() {
 
 # The test command: the plain suite, or the sanitizer runs named after --test.
 run_tests() {
-    local sanitizers=()
+    local runs=()
     for option in "$@"; do
         case "$option" in
-            --asan) sanitizers+=(asan) ;;
-            --tsan) sanitizers+=(tsan) ;;
+            --plain) runs+=(plain) ;;
+            --asan) runs+=(asan) ;;
+            --tsan) runs+=(tsan) ;;
             *) echo "unknown test option: $option" >&2; exit 2 ;;
         esac
     done
+    [ ${#runs[@]} -gt 0 ] || runs=(plain asan tsan)
     install_packages "${build_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" "${windows_packages[@]}"
-    if [ ${#sanitizers[@]} -eq 0 ]; then
-        # The Windows module and its probes first: the suite checks them under Wine.
-        build_windows_module -DTESSARINE_BUILD_WINDOWS_TESTS=ON
-        configure_and_build "$here/build/test" "${test_build_options[@]}" -DTESSARINE_WINDOWS_BUILD_DIR="$windows_build"
-        run_suite "$here/build/test"
-        run_fuzzers
-    fi
-    for kind in "${sanitizers[@]}"; do
-        run_sanitized_suite "$kind"
+    for run in "${runs[@]}"; do
+        case "$run" in
+            plain)
+                # The Windows module and its probes first: the suite checks them under Wine.
+                build_windows_module -DTESSARINE_BUILD_WINDOWS_TESTS=ON
+                configure_and_build "$here/build/test" "${test_build_options[@]}" -DTESSARINE_WINDOWS_BUILD_DIR="$windows_build"
+                run_suite "$here/build/test"
+                run_fuzzers
+                ;;
+            *) run_sanitized_suite "$run" ;;
+        esac
     done
 }
 
@@ -185,7 +191,7 @@ case "$mode" in
         for benchmark in "$here"/build/bench/bench/*_bench; do "$benchmark"; done
         ;;
     *)
-        echo "usage: $0 [--test [--asan] [--tsan] | --bench | --windows]" >&2
+        echo "usage: $0 [--test [--plain] [--asan] [--tsan] | --bench | --windows]" >&2
         exit 2
         ;;
 esac
