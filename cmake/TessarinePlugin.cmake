@@ -2,7 +2,8 @@
 #
 # juce_add_plugin makes ${TESSARINE_PLUGIN} the static library holding our sources and the
 # JUCE modules, and ${TESSARINE_PLUGIN}_VST3 the module that hosts load. Tests link the static
-# library, so JUCE is compiled once for plug-in and tests.
+# library, so JUCE is compiled once for plug-in and tests. The signal processing is a library of
+# its own (engine/dsp), the VST3 bridges belong to the module alone (TessarineFactoryBridge.cmake).
 
 if(WIN32)
     set(TESSARINE_PLUGIN MorwendalTessarine2)
@@ -30,15 +31,26 @@ juce_add_plugin(${TESSARINE_PLUGIN}
     NEEDS_CURL FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-file(GLOB TESSARINE_SOURCES CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/engine/*.cpp
-    ${PROJECT_SOURCE_DIR}/widgets/*.cpp
-    ${PROJECT_SOURCE_DIR}/presets/*.cpp
-    ${PROJECT_SOURCE_DIR}/editor/*.cpp)
-# The module's entry points belong to the VST3 target, not to the shared code the tests link.
-list(FILTER TESSARINE_SOURCES EXCLUDE REGEX "/engine/(Vst3FactoryBridge|Vst3BlockSplittingComponent|WebViewHelperEntry)\\.cpp$")
-
-target_sources(${TESSARINE_PLUGIN} PRIVATE ${TESSARINE_SOURCES})
+target_sources(${TESSARINE_PLUGIN} PRIVATE
+    ${PROJECT_SOURCE_DIR}/engine/MorwendalTemplateAudioProcessor.cpp
+    ${PROJECT_SOURCE_DIR}/engine/ParameterToolkit.cpp
+    ${PROJECT_SOURCE_DIR}/widgets/Morwendal_Knob.cpp
+    ${PROJECT_SOURCE_DIR}/widgets/Morwendal_Label.cpp
+    ${PROJECT_SOURCE_DIR}/widgets/Morwendal_ParameterAttachment.cpp
+    ${PROJECT_SOURCE_DIR}/widgets/Morwendal_ShapeButton.cpp
+    ${PROJECT_SOURCE_DIR}/widgets/Morwendal_TextButton.cpp
+    ${PROJECT_SOURCE_DIR}/widgets/ThemeFont.cpp
+    ${PROJECT_SOURCE_DIR}/presets/CheckedFileWrite.cpp
+    ${PROJECT_SOURCE_DIR}/presets/FolderOpener.cpp
+    ${PROJECT_SOURCE_DIR}/presets/PreferenceManager.cpp
+    ${PROJECT_SOURCE_DIR}/presets/PresetController.cpp
+    ${PROJECT_SOURCE_DIR}/presets/PresetManager.cpp
+    ${PROJECT_SOURCE_DIR}/presets/UntrustedXml.cpp
+    ${PROJECT_SOURCE_DIR}/editor/MorwendalTemplateAudioProcessorEditor.cpp
+    ${PROJECT_SOURCE_DIR}/editor/Morwendal_Canvas.cpp
+    ${PROJECT_SOURCE_DIR}/editor/Morwendal_Editor.cpp
+    ${PROJECT_SOURCE_DIR}/editor/Morwendal_EditorInfo.cpp
+    ${PROJECT_SOURCE_DIR}/editor/Morwendal_Waveform.cpp)
 target_include_directories(${TESSARINE_PLUGIN} PUBLIC ${PROJECT_SOURCE_DIR})
 
 target_compile_definitions(${TESSARINE_PLUGIN}
@@ -65,6 +77,7 @@ target_link_libraries(${TESSARINE_PLUGIN}
         juce::juce_audio_processors
         juce::juce_audio_plugin_client
     PUBLIC
+        tessarine_dsp
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 

@@ -54,7 +54,4 @@ target_sources(${TESSARINE_PLUGIN}_VST3 PRIVATE ${TESSARINE_WINDOWS_GENERATED}/$
 set_property(SOURCE ${TESSARINE_WINDOWS_GENERATED}/${TESSARINE_PLUGIN}.rc
     APPEND PROPERTY OBJECT_DEPENDS ${TESSARINE_MANIFEST_FILE})
 
-option(TESSARINE_BUILD_WINDOWS_TESTS "Build the Windows test programs that the Linux tests run under Wine" OFF)
-if(TESSARINE_BUILD_WINDOWS_TESTS)
-    include(${CMAKE_CURRENT_LIST_DIR}/TessarineWindowsTests.cmake)
-endif()
+option(TESSARINE_BUILD_WINDOWS_TESTS "Build the Windows test programs that the Linux tests run under Wine (tests/windows)" OFF)

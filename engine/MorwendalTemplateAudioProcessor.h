@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/ParameterSmoother.h"
-#include "engine/SimpleDelay.h"
-#include "engine/StereoReverb.h"
+#include "engine/dsp/ParameterSmoother.h"
+#include "engine/dsp/SimpleDelay.h"
+#include "engine/dsp/StereoReverb.h"
 #include "presets/PreferenceManager.h"
 #include "presets/PresetManager.h"
 

@@ -1,4 +1,4 @@
-#include "engine/MatrixReverb8x8.h"
+#include "engine/dsp/MatrixReverb8x8.h"
 
 #include <emmintrin.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/PitchShifter.h"
-#include "engine/SimpleDelay.h"
+#include "engine/dsp/PitchShifter.h"
+#include "engine/dsp/SimpleDelay.h"
 
 // The 168 primes below 1000, in seconds (each divided by 1000), in ascending order.
 extern const float delayTime[168];

@@ -1,4 +1,4 @@
-#include "engine/ParameterSmoother.h"
+#include "engine/dsp/ParameterSmoother.h"
 
 #include <algorithm>
 #include <cmath>

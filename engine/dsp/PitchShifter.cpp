@@ -1,4 +1,4 @@
-#include "engine/PitchShifter.h"
+#include "engine/dsp/PitchShifter.h"
 
 #include <algorithm>
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/HermiteInterpolation.h"
+#include "engine/dsp/HermiteInterpolation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/SineLfo.h"
+#include "engine/dsp/SineLfo.h"
 
 #include <algorithm>
 #include <cmath>

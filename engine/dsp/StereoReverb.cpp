@@ -1,4 +1,4 @@
-#include "engine/StereoReverb.h"
+#include "engine/dsp/StereoReverb.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/MatrixReverb8x8.h"
-#include "engine/SineLfo.h"
+#include "engine/dsp/MatrixReverb8x8.h"
+#include "engine/dsp/SineLfo.h"
 
 #include <memory>
 

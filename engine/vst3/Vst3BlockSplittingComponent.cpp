@@ -1,6 +1,6 @@
-#include "engine/Vst3BlockSplittingComponent.h"
+#include "engine/vst3/Vst3BlockSplittingComponent.h"
 
-#include "engine/Vst3StateChunk.h"
+#include "engine/vst3/Vst3StateChunk.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 // factory returned here forwards classes 0 and 1 to it and answers class 2 itself. The audio
 // component it makes is put behind a guard that keeps process calls within the prepared size.
 
-#include "engine/Vst3BlockSplittingComponent.h"
+#include "engine/vst3/Vst3BlockSplittingComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

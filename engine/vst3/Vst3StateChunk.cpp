@@ -1,4 +1,4 @@
-#include "engine/Vst3StateChunk.h"
+#include "engine/vst3/Vst3StateChunk.h"
 
 #include <cstring>
 

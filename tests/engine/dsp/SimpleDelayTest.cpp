@@ -1,4 +1,4 @@
-#include "engine/SimpleDelay.h"
+#include "engine/dsp/SimpleDelay.h"
 
 #include <gtest/gtest.h>
 

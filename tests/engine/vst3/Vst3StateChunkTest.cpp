@@ -1,5 +1,5 @@
 // The host's state chunk as the audio component's guard reads it before the framework does.
-#include "engine/Vst3StateChunk.h"
+#include "engine/vst3/Vst3StateChunk.h"
 
 #include <gtest/gtest.h>
 
