@@ -13,13 +13,6 @@ namespace morwendal
 {
 namespace
 {
-// Host order: the index of the knob, name label and value label arrays.
-enum ParameterIndex
-{
-    preDelayIndex, sizeIndex, pitchIndex, decayIndex, brightnessIndex,
-    frequencyIndex, depthIndex, inputIndex, sendIndex, returnIndex
-};
-
 struct KnobGroup
 {
     int index;
@@ -32,34 +25,25 @@ struct KnobGroup
     bool stepped;
 };
 
-const juce::String& parameterID (size_t index)
-{
-    static const juce::String* const ids[] = {
-        &kParameter_PreDelay, &kParameter_Size, &kParameter_Pitch, &kParameter_Decay, &kParameter_Brightness,
-        &kParameter_Frequency, &kParameter_Depth, &kParameter_Input, &kParameter_Send, &kParameter_Return
-    };
-    return *ids[index];
-}
-
 // One bound widget per parameter, in host order, built in place.
 template <typename Widget, size_t... Index>
 std::array<Widget, sizeof...(Index)> makeBoundWidgets (juce::AudioProcessorValueTreeState& state,
                                                       std::index_sequence<Index...>)
 {
-    return { { Widget (state, parameterID (Index))... } };
+    return { { Widget (state, *kParameterIds[Index])... } };
 }
 
 template <typename Widget>
-std::array<Widget, Morwendal_Editor::kNumParameters> makeBoundWidgets (juce::AudioProcessorValueTreeState& state)
+std::array<Widget, parameterCount> makeBoundWidgets (juce::AudioProcessorValueTreeState& state)
 {
-    return makeBoundWidgets<Widget> (state, std::make_index_sequence<Morwendal_Editor::kNumParameters> {});
+    return makeBoundWidgets<Widget> (state, std::make_index_sequence<parameterCount> {});
 }
 
 // The knob groups in the order they are added; on screen Decay stands before Pitch. Built on first
 // use, as the palette's colours are constants of another file.
-const std::array<KnobGroup, Morwendal_Editor::kNumParameters>& knobGroups()
+const std::array<KnobGroup, parameterCount>& knobGroups()
 {
-    static const std::array<KnobGroup, Morwendal_Editor::kNumParameters> groups { {
+    static const std::array<KnobGroup, parameterCount> groups { {
         { preDelayIndex,   30,  238, Colours::blue,   "Pre Delay",  true,  false, false },
         { sizeIndex,       112, 238, Colours::blue,   "Size",       false, true,  false },
         { decayIndex,      194, 238, Colours::blue,   "Decay",      false, false, false },

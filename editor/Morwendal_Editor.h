@@ -3,6 +3,7 @@
 #include "editor/Morwendal_Canvas.h"
 #include "editor/Morwendal_EditorInfo.h"
 #include "editor/Morwendal_Waveform.h"
+#include "engine/ParameterIds.h"
 #include "presets/PreferenceManager.h"
 #include "presets/PresetController.h"
 #include "widgets/Morwendal_Knob.h"
@@ -25,8 +26,6 @@ class Morwendal_Editor : public juce::Component,
                          public juce::Button::Listener
 {
 public:
-    static constexpr int kNumParameters = 10;
-
     Morwendal_Editor (MorwendalTemplateAudioProcessor& processor, Morwendal_EditorInfo& info);
     ~Morwendal_Editor() override;
 
@@ -43,9 +42,9 @@ private:
     Morwendal_ShapeButton scaleUp;
     juce::Label title;
     PresetController presetController;
-    std::array<Morwendal_Knob, kNumParameters> knobs;
-    std::array<juce::Label, kNumParameters> nameLabels;
-    std::array<Morwendal_Label, kNumParameters> valueLabels;
+    std::array<Morwendal_Knob, parameterCount> knobs;
+    std::array<juce::Label, parameterCount> nameLabels;
+    std::array<Morwendal_Label, parameterCount> valueLabels;
     Morwendal_Waveform waveform;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Morwendal_Editor)

@@ -11,15 +11,11 @@
 #include <cmath>
 #include <new>
 
+// The parameter IDs and their host-order indices.
+using namespace morwendal;
+
 namespace
 {
-// Host order of the parameters, which is also the order of the smoothers and their buffers.
-enum ParameterIndex
-{
-    preDelayIndex, sizeIndex, pitchIndex, decayIndex, brightnessIndex,
-    frequencyIndex, depthIndex, inputIndex, sendIndex, returnIndex
-};
-
 // Smoothing time of each control in seconds: Size moves slowly so the room does not warble.
 constexpr float smoothingTimes[] = { 0.25f, 2.5f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f };
 

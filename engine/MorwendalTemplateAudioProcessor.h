@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ParameterIds.h"
 #include "engine/dsp/ParameterSmoother.h"
 #include "engine/dsp/SimpleDelay.h"
 #include "engine/dsp/StereoReverb.h"
@@ -52,7 +53,7 @@ public:
     morwendal::PreferenceManager& getPreferenceManager();
 
 private:
-    static constexpr int numParameters = 10;
+    static constexpr int numParameters = morwendal::parameterCount;
     using BlockBuffer = std::unique_ptr<float[]>;
 
     // One block of at most the prepared size; processBlock cuts longer host blocks into these.
