@@ -17,7 +17,7 @@ juce_add_plugin(${TESSARINE_PLUGIN}
     COMPANY_NAME "Morwendal"
     COMPANY_WEBSITE "${TESSARINE_COMPANY_WEBSITE}"
     COMPANY_EMAIL ""
-    VERSION "2.1.1"
+    VERSION "${PROJECT_VERSION}"
     PLUGIN_MANUFACTURER_CODE Mrwd
     PLUGIN_CODE tsr2
     FORMATS VST3
@@ -63,7 +63,9 @@ target_compile_definitions(${TESSARINE_PLUGIN}
         JUCE_REPORT_APP_USAGE=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         # The SDK guards this with #ifndef; the classes report the SDK generation they follow.
-        kVstVersionString="VST 3.7.8")
+        kVstVersionString="VST 3.7.8"
+        # The product version the preset files and the editor show, the project's own.
+        TESSARINE_VERSION_STRING="${PROJECT_VERSION}")
 
 target_link_libraries(${TESSARINE_PLUGIN}
     PRIVATE

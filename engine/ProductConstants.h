@@ -15,7 +15,8 @@ static const juce::String kPresetFolderPrefix { "~/.local/share/" };
 
 static const juce::String kManufacturer       { "Morwendal" };
 static const juce::String kProductName        { "Tessarine v2" };
-static const juce::String kProductVersion     { "2.1.1" };
+// The project's version, given by the build.
+static const juce::String kProductVersion     { TESSARINE_VERSION_STRING };
 static const juce::String kPresetExtension    { "*.mwx" };
 static const juce::String kProductPresetPath  { kPresetFolderPrefix + kManufacturer + "/" + kProductName + "/Presets" };
 static const juce::String kDefaultPresetPath  { kProductPresetPath + "/Factory/Default.mwx" };
