@@ -42,7 +42,7 @@ install_packages() {
 }
 
 # libpng and libjpeg have no MinGW packages in Debian: they are built from Debian's own source
-# packages, once per build tree.
+# packages, once per build tree, into the prefix that the windows preset names.
 windows_build=$here/build/windows
 windows_dependencies=$here/build/windows-dependencies
 windows_toolchain=(-DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake")
@@ -91,17 +91,16 @@ build_windows_image_libraries() {
 
 build_windows_module() {
     build_windows_image_libraries
-    configure_and_build "$windows_build" "${windows_toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DTESSARINE_LTO=OFF \
-        -DTESSARINE_WINDOWS_DEPENDENCIES="$windows_dependencies/prefix" "$@"
+    configure_and_build "$windows_build" "$@"
 }
 
+# Each build folder build/NAME is configured by the preset NAME of CMakePresets.json; the
+# arguments after the folder add settings that only this script knows.
 configure_and_build() {
     local dir=$1; shift
-    cmake -S "$here" -B "$dir" -G Ninja "$@"
+    cmake -S "$here" --preset "$(basename "$dir")" "$@"
     cmake --build "$dir" --parallel "$jobs"
 }
-
-test_build_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARINE_LTO=OFF -DTESSARINE_BUILD_TESTS=ON)
 
 # Widgets and the editor need an X display; the tests get a private one.
 # A test that fails is run once more before the suite counts it as failed: a few window and
@@ -122,11 +121,11 @@ run_sanitized_suite() {
     local kind=$1
     case "$kind" in
         asan)
-            configure_and_build "$here/build/asan" "${test_build_options[@]}" -DTESSARINE_SANITIZER=address
+            configure_and_build "$here/build/asan"
             run_suite "$here/build/asan"
             ;;
         tsan)
-            configure_and_build "$here/build/tsan" "${test_build_options[@]}" -DTESSARINE_SANITIZER=thread
+            configure_and_build "$here/build/tsan"
             run_suite "$here/build/tsan" -R "$threaded_tests"
             ;;
     esac
@@ -137,9 +136,7 @@ run_sanitized_suite() {
 # TESSARINE_FUZZ_SECONDS (60 by default); a crash, hang or broken invariant fails the command.
 run_fuzzers() {
     local dir=$here/build/fuzz
-    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARINE_LTO=OFF -DTESSARINE_BUILD_FUZZERS=ON \
-        -DTESSARINE_FUZZ_SECONDS="${TESSARINE_FUZZ_SECONDS:-60}"
+    cmake -S "$here" --preset fuzz -DTESSARINE_FUZZ_SECONDS="${TESSARINE_FUZZ_SECONDS:-60}"
     cmake --build "$dir" --parallel "$jobs" --target tessarine_state_fuzzer tessarine_preset_fuzzer
     ctest --test-dir "$dir" --output-on-failure -j 2
 }
@@ -162,7 +159,7 @@ run_tests() {
             plain)
                 # The Windows module and its probes first: the suite checks them under Wine.
                 build_windows_module -DTESSARINE_BUILD_WINDOWS_TESTS=ON
-                configure_and_build "$here/build/test" "${test_build_options[@]}" -DTESSARINE_WINDOWS_BUILD_DIR="$windows_build"
+                configure_and_build "$here/build/test" -DTESSARINE_WINDOWS_BUILD_DIR="$windows_build"
                 run_suite "$here/build/test"
                 run_fuzzers
                 ;;
@@ -190,7 +187,7 @@ case "$mode" in
         ;;
     --bench)
         install_packages "${build_packages[@]}" "${test_packages[@]}"
-        configure_and_build "$here/build/bench" -DCMAKE_BUILD_TYPE=Release -DTESSARINE_LTO=OFF -DTESSARINE_BUILD_BENCHMARKS=ON
+        configure_and_build "$here/build/bench"
         for benchmark in "$here"/build/bench/bench/*_bench; do "$benchmark"; done
         ;;
     *)
