@@ -103,12 +103,9 @@ configure_and_build() {
 }
 
 # Widgets and the editor need an X display; the tests get a private one.
-# A test that fails is run once more before the suite counts it as failed: a few window and
-# child-process tests depend on the X server's and the scheduler's timing on a loaded machine.
-# The first failure's output stays in the log.
 run_suite() {
     local dir=$1; shift
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2 "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
 }
 
 # Test names that the ThreadSanitizer run selects: the scenarios that drive one instance from

@@ -57,13 +57,14 @@ TEST_F (EditorScale, WithoutASettingsFileTheEditorOpensAtBaseSize)
     EXPECT_FALSE (settingsFile().exists()) << "reading the scale creates no file";
 }
 
-// A press on a scale button, as the framework delivers it on mouse-down.
+// A press on a scale button, as the framework delivers it on mouse-down: the click is posted to
+// the message thread and has been handled once the loop has delivered it.
 void press (juce::Component& button)
 {
     auto* b = dynamic_cast<juce::Button*> (&button);
     ASSERT_NE (b, nullptr);
     b->triggerClick();
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPostedMessages());
 }
 
 struct Step

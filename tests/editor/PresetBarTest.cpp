@@ -56,7 +56,23 @@ protected:
         return ::testing::AssertionFailure() << "the name button does not show \"" << name << "\"";
     }
 
-    // A mouse press and release on a child of the window, through the window's peer.
+    // The bar hears of a new current preset through a change message, delivered later on the
+    // message thread: waits until the name button shows it.
+    ::testing::AssertionResult nameBecomes (const juce::String& name)
+    {
+        return waitUntil ([&] { return static_cast<bool> (showsName (name)); },
+                          "the name button to show \"" + name.toStdString() + "\"");
+    }
+
+    // Checks a name that an action must leave alone, once every change message has arrived.
+    ::testing::AssertionResult nameStays (const juce::String& name)
+    {
+        const auto delivered = deliverPostedMessages();
+        return delivered ? showsName (name) : delivered;
+    }
+
+    // A mouse press and release on a child of the window, through the window's peer. The
+    // framework delivers both before this returns, and the buttons fire on the press.
     void click (int child, juce::ModifierKeys modifiers = {}, int button = juce::ModifierKeys::leftButtonModifier)
     {
         auto& outer = *editor;
@@ -75,7 +91,6 @@ protected:
         peer->handleMouseEvent (Source::InputSourceType::mouse, centre, modifiers, Source::defaultPressure,
                                 Source::defaultOrientation, now + 10);
         juce::ModifierKeys::currentModifiers = {};
-        runMessageLoopFor (30);
     }
 
     static std::vector<juce::FileChooserDialogBox*> openDialogs()
@@ -100,20 +115,27 @@ protected:
         return nullptr;
     }
 
+    // The framework hands a dialog's result to its owner later on the message thread, and
+    // deletes the dialog just before: once it has gone, the owner has loaded or saved.
+    static ::testing::AssertionResult dialogsClosed()
+    {
+        return waitUntil ([] { return openDialogs().empty(); }, "the dialog to close");
+    }
+
     // Ends the only open dialog as its OK (1) or Cancel (0) button would.
     static void finishDialog (int result)
     {
         const auto dialogs = openDialogs();
         ASSERT_EQ (dialogs.size(), 1u);
         dialogs.front()->exitModalState (result);
-        runMessageLoopFor (50);
+        ASSERT_TRUE (dialogsClosed());
     }
 
     static void closeAllDialogs()
     {
         for (auto* dialog : openDialogs())
             dialog->exitModalState (0);
-        runMessageLoopFor (20);
+        EXPECT_TRUE (dialogsClosed());
     }
 
     juce::File folder;
@@ -127,16 +149,13 @@ TEST_F (PresetBar, TheNameFollowsLoadSaveSteppingAndHostStateRestores)
     EXPECT_TRUE (showsName ("Default"));
 
     presets().loadPreset (brightHall);
-    runMessageLoopFor (30);
-    EXPECT_TRUE (showsName ("Bright Hall"));
+    EXPECT_TRUE (nameBecomes ("Bright Hall"));
 
     presets().loadNextPreset();
-    runMessageLoopFor (30);
-    EXPECT_TRUE (showsName ("Dark Room"));
+    EXPECT_TRUE (nameBecomes ("Dark Room"));
 
     presets().savePreset (folder.getChildFile ("Mine.mwx"));
-    runMessageLoopFor (30);
-    EXPECT_TRUE (showsName ("Mine"));
+    EXPECT_TRUE (nameBecomes ("Mine"));
 
     // A host project saved with another preset current.
     juce::MemoryBlock state;
@@ -146,15 +165,13 @@ TEST_F (PresetBar, TheNameFollowsLoadSaveSteppingAndHostStateRestores)
         other.getStateInformation (state);
     }
     processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    runMessageLoopFor (30);
-    EXPECT_TRUE (showsName ("Dark Room"));
+    EXPECT_TRUE (nameBecomes ("Dark Room"));
 
     // One restored without a preset path leaves the name alone.
     juce::XmlElement withoutPath (mw::kManufacturer);
     withoutPath.addChildElement (processor->getValueTreeState().copyState().createXml().release());
     presets().restoreStateXml (&withoutPath);
-    runMessageLoopFor (30);
-    EXPECT_TRUE (showsName ("Dark Room"));
+    EXPECT_TRUE (nameStays ("Dark Room"));
 }
 
 TEST_F (PresetBar, PreviousAndNextButtonsStepThroughTheFolder)
@@ -165,11 +182,11 @@ TEST_F (PresetBar, PreviousAndNextButtonsStepThroughTheFolder)
     openEditor();
 
     click (2); // next
-    EXPECT_TRUE (showsName ("B"));
+    EXPECT_TRUE (nameBecomes ("B"));
     click (2);
-    EXPECT_TRUE (showsName ("A"));
+    EXPECT_TRUE (nameBecomes ("A"));
     click (1); // previous
-    EXPECT_TRUE (showsName ("B"));
+    EXPECT_TRUE (nameBecomes ("B"));
 }
 
 // Folders whose names a shell would turn into commands.
@@ -310,7 +327,7 @@ TEST_F (PresetDialogs, ClicksOnTheNameOpenTheLoadDialogAtTheCurrentPresetOrTheRo
     click (3);
     EXPECT_EQ (shownDialog().folder, presetRoot);
     finishDialog (0);
-    EXPECT_TRUE (showsName ("Hall")) << "cancelled dialogs change nothing";
+    EXPECT_TRUE (nameStays ("Hall")) << "cancelled dialogs change nothing";
 }
 
 TEST_F (PresetDialogs, OnlyTheLastOpenedLoadDialogLoads)
@@ -326,14 +343,14 @@ TEST_F (PresetDialogs, OnlyTheLastOpenedLoadDialogLoads)
     // dialog program; the new dialog, at the root, replaces the first.
     auto* loadButton = dynamic_cast<juce::Button*> (innerWindow().getChildComponent (3));
     ASSERT_NE (loadButton, nullptr);
-    loadButton->triggerClick();
-    runMessageLoopFor (30);
+    loadButton->triggerClick(); // posted to the message thread
+    ASSERT_TRUE (deliverPostedMessages());
     auto shown = shownDialog();
     EXPECT_EQ (shown.folder, presetRoot);
 
     shown.browser->setFileName ("Room.mwx");
     finishDialog (1);
-    EXPECT_TRUE (showsName ("Room"));
+    EXPECT_TRUE (nameBecomes ("Room"));
     EXPECT_EQ (presets().getCurrentPresetPath(), presetRoot.getChildFile ("Room.mwx").getFullPathName());
 }
 
@@ -355,7 +372,6 @@ TEST_F (PresetDialogs, SaveProposesAFactoryPresetUnderItsOwnNameInTheUserFolder)
     {
         SCOPED_TRACE (c.current);
         presets().setCurrentPresetPath (c.current);
-        runMessageLoopFor (20);
         click (saveButton);
         const auto shown = shownDialog();
         EXPECT_EQ (shown.title, "Save Preset");
@@ -366,7 +382,7 @@ TEST_F (PresetDialogs, SaveProposesAFactoryPresetUnderItsOwnNameInTheUserFolder)
         finishDialog (1);
         EXPECT_TRUE (c.proposed.existsAsFile());
         EXPECT_EQ (presets().getCurrentPresetPath(), c.proposed.getFullPathName());
-        EXPECT_TRUE (showsName (c.proposed.getFileNameWithoutExtension()));
+        EXPECT_TRUE (nameBecomes (c.proposed.getFileNameWithoutExtension()));
     }
 }
 } // namespace

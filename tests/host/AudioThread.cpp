@@ -26,6 +26,11 @@ bool AudioThread::outputWasFinite() const
     return finite;
 }
 
+int AudioThread::blocksProcessed() const
+{
+    return blocks;
+}
+
 void AudioThread::run (juce::AudioPluginInstance& instance, int blockSize, const std::function<void (int)>& beforeBlock)
 {
     const auto numChannels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
@@ -40,6 +45,7 @@ void AudioThread::run (juce::AudioPluginInstance& instance, int blockSize, const
         instance.processBlock (block, midi);
         if (! isFinite (block))
             finite = false;
+        ++blocks;
     }
 }
 } // namespace tessarine::host

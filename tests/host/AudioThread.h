@@ -26,11 +26,16 @@ public:
     // True while every block that came out was finite.
     bool outputWasFinite() const;
 
+    // How many blocks the thread has processed so far: a test waits on it to be sure that what
+    // it does on its own thread overlapped with the audio.
+    int blocksProcessed() const;
+
 private:
     void run (juce::AudioPluginInstance& instance, int blockSize, const std::function<void (int)>& beforeBlock);
 
     std::atomic<bool> stopping { false };
     std::atomic<bool> finite { true };
+    std::atomic<int> blocks { 0 };
     std::thread thread;
 };
 } // namespace tessarine::host

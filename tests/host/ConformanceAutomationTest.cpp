@@ -3,9 +3,9 @@
 // thread meanwhile.
 #include "tests/host/AudioThread.h"
 #include "tests/host/TestHost.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
-
 
 namespace
 {
@@ -91,16 +91,22 @@ TEST (ConformanceStateThreaded, SavedAndRestoredWhileAudioRuns)
         instance->getStateInformation (states[s]);
     }
 
+    // At least 200 rounds, between slices of the message loop, and for as long as the audio
+    // thread takes to process as many blocks meanwhile. The last round restores the second state.
     AudioThread audio (*instance, 64);
-    for (int round = 0; round < 200; ++round)
-    {
-        juce::MemoryBlock saved;
-        instance->getStateInformation (saved);
-        EXPECT_GT (saved.getSize(), 0u);
-        const auto& next = states[round % 2];
-        instance->setStateInformation (next.getData(), (int) next.getSize());
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
+    const auto blocksBefore = audio.blocksProcessed();
+    int round = 0;
+    EXPECT_TRUE (tessarine::test::waitUntil ([&]
+                                             {
+                                                 juce::MemoryBlock saved;
+                                                 instance->getStateInformation (saved);
+                                                 EXPECT_GT (saved.getSize(), 0u);
+                                                 const auto& next = states[round++ % 2];
+                                                 instance->setStateInformation (next.getData(), (int) next.getSize());
+                                                 return round >= 200 && round % 2 == 0
+                                                     && audio.blocksProcessed() >= blocksBefore + 200;
+                                             },
+                                             "the audio thread to process 200 blocks during the rounds"));
     audio.stop();
 
     EXPECT_TRUE (audio.outputWasFinite());

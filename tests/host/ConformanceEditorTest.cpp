@@ -3,22 +3,20 @@
 #include "tests/host/AudioThread.h"
 #include "tests/host/OpenEditor.h"
 #include "tests/host/TestHost.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
 {
 using namespace tessarine::host;
+using tessarine::test::waitUntil;
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 64;
-
-void serveMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
 
 TEST (ConformanceEditorThreaded, ParametersChangedFromOtherThreadsWhileTheEditorIsOpen)
 {
@@ -26,28 +24,34 @@ TEST (ConformanceEditorThreaded, ParametersChangedFromOtherThreadsWhileTheEditor
     ASSERT_NE (instance, nullptr);
     OpenEditor window (*instance);
     ASSERT_NE (window.get(), nullptr);
-    serveMessages (100);
 
     const auto parameters = instance->getParameters();
 
     // The audio thread processes and automates one parameter per block; a second thread (a
     // host's control surface or script) sweeps every parameter meanwhile.
     AudioThread audio (*instance, kBlock, [&] (int b) { parameters[b % 10]->setValue ((float) (b % 97) / 96.0f); });
+    ASSERT_TRUE (shownWhileAudioRuns (window, audio));
+    std::atomic<bool> swept { false };
     std::thread control ([&] {
         for (int step = 0; step < 2000; ++step)
             for (int p = 0; p < 10; ++p)
                 parameters[p]->setValueNotifyingHost ((float) ((step + p * 7) % 101) / 100.0f);
+        swept = true;
     });
 
+    // The message thread saves and restores the project between slices of its loop, at least
+    // 40 times and for as long as the sweep takes.
     juce::MemoryBlock state;
-    for (int round = 0; round < 40; ++round)
-    {
-        serveMessages (5);
-        instance->getStateInformation (state);
-        instance->setStateInformation (state.getData(), (int) state.getSize());
-    }
+    int rounds = 0;
+    EXPECT_TRUE (waitUntil ([&]
+                            {
+                                instance->getStateInformation (state);
+                                instance->setStateInformation (state.getData(), (int) state.getSize());
+                                return ++rounds >= 40 && swept;
+                            },
+                            "the control thread to finish its sweep"));
     control.join();
-    serveMessages (50);
+    EXPECT_TRUE (tessarine::test::deliverPostedMessages());
     audio.stop();
 
     EXPECT_TRUE (audio.outputWasFinite());
@@ -66,9 +70,10 @@ TEST (ConformanceEditorThreaded, OpenedAndClosedRepeatedlyWhileAutomationRuns)
     });
     for (int round = 0; round < 10; ++round)
     {
+        SCOPED_TRACE (round);
         OpenEditor window (*instance);
-        EXPECT_NE (window.get(), nullptr) << "round " << round;
-        serveMessages (50);
+        ASSERT_NE (window.get(), nullptr);
+        EXPECT_TRUE (shownWhileAudioRuns (window, audio));
     }
     audio.stop();
     EXPECT_TRUE (audio.outputWasFinite());

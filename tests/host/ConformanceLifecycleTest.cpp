@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 using namespace tessarine::host;
@@ -11,14 +14,23 @@ using namespace tessarine::host;
 constexpr double kRate = 48000.0;
 constexpr int kPrepared = 512;
 
-// Runs a signal through a freshly prepared stereo instance and returns the output.
-juce::AudioBuffer<float> render (double rate, int prepared, int numSamples, const std::function<int (int)>& blockSize)
+// Runs the buffer through a freshly prepared stereo instance, in place. A module that does not
+// load fails the test here: the buffer would come back untouched, and two untouched copies of a
+// signal are equal.
+void render (juce::AudioBuffer<float>& buffer, const std::function<int (int)>& blockSize)
 {
-    auto instance = loadPlugin (rate, prepared);
-    auto buffer = makeSignal (2, numSamples, rate);
-    if (instance != nullptr)
-        processInBlocks (*instance, buffer, blockSize);
-    return buffer;
+    auto instance = loadPlugin (kRate, kPrepared);
+    ASSERT_NE (instance, nullptr);
+    processInBlocks (*instance, buffer, blockSize);
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float largest = 0.0f;
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+    return largest;
 }
 
 void expectAudible (const juce::AudioBuffer<float>& buffer)
@@ -110,13 +122,18 @@ class BlockLengths : public testing::TestWithParam<BlockPattern>
 // parameters stay put.
 TEST_P (BlockLengths, GiveTheSameOutputAsFullBlocks)
 {
-    const auto numSamples = (int) kRate / 2;
-    const auto reference = render (kRate, kPrepared, numSamples, [] (int) { return kPrepared; });
-    const auto output = render (kRate, kPrepared, numSamples, GetParam().blockSize);
+    const auto input = makeSignal (2, (int) kRate / 2, kRate);
+    auto reference = input;
+    ASSERT_NO_FATAL_FAILURE (render (reference, [] (int) { return kPrepared; }));
+    auto output = input;
+    ASSERT_NO_FATAL_FAILURE (render (output, GetParam().blockSize));
 
+    // The reverb's return joins the dry signal after the pre-delay: equal outputs mean something
+    // only when they are not the input passed through.
+    EXPECT_GT (largestDifference (reference, input), 0.01f);
     expectAudible (output);
     for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < numSamples; ++i)
+        for (int i = 0; i < input.getNumSamples(); ++i)
             ASSERT_NEAR (output.getSample (channel, i), reference.getSample (channel, i), 1.0e-5f)
                 << "channel " << channel << ", sample " << i;
 }

@@ -1,31 +1,26 @@
 // The plug-in's editor as a user meets it: opened by the test host in a real top-level X window,
 // photographed from the X server, and opened and closed while audio runs.
+#include "tests/host/AudioThread.h"
 #include "tests/host/OpenEditor.h"
 #include "tests/host/TestHost.h"
 #include "tests/host/XWindowCapture.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include <unistd.h>
 
 namespace
 {
 using namespace tessarine::host;
+using tessarine::test::deliverPostedMessages;
+using tessarine::test::waitUntil;
 
 // The process's resident memory, from the kernel's account.
 long long residentBytes()
 {
     const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), false);
     return fields[1].getLargeIntValue() * static_cast<long long> (sysconf (_SC_PAGESIZE));
-}
-
-void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 bool isClose (juce::Colour actual, juce::uint32 expectedArgb)
@@ -77,15 +72,19 @@ TEST (EditorWindow, OpensInATopLevelWindowThatShowsTheWholeEditor)
     ASSERT_NE (open.get(), nullptr);
     const XWindowCapture window (open.window());
 
-    // The module paints its window in its own time, which on a loaded machine can take a while;
-    // the window is raised above any that other tests open on the same display meanwhile.
+    // The module paints its window in its own time, which on a loaded machine can take a while.
+    // Tests running beside this one open windows on the same display; one that comes to lie
+    // over this window is put below it again, and the module paints what it had covered.
     juce::Image screenshot;
-    for (int attempt = 0; attempt < 50 && ! showsExpectedPixels (screenshot); ++attempt)
-    {
-        window.raise();
-        runMessageLoop (200);
-        screenshot = window.capture();
-    }
+    window.raise();
+    EXPECT_TRUE (waitUntil ([&]
+                            {
+                                if (window.isCovered())
+                                    window.raise();
+                                screenshot = window.capture();
+                                return showsExpectedPixels (screenshot);
+                            },
+                            "the window to show the editor"));
 
     EXPECT_EQ (open.get()->getWidth(), 454);
     EXPECT_EQ (open.get()->getHeight(), 455);
@@ -111,35 +110,18 @@ TEST (EditorWindow, OpensInATopLevelWindowThatShowsTheWholeEditor)
 
 TEST (EditorWindow, OpensAndClosesTwentyTimesBesideThreadedAudio)
 {
-    constexpr int blockSize = 256;
-    auto instance = loadPlugin (48000.0, blockSize);
+    auto instance = loadPlugin (48000.0, 256);
     ASSERT_NE (instance, nullptr);
-
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        while (running)
-        {
-            buffer.clear();
-            buffer.setSample (0, 0, 1.0f);
-            buffer.setSample (1, 0, 1.0f);
-            instance->processBlock (buffer, midi);
-            ++blocks;
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    });
+    AudioThread audio (*instance, 256);
 
     // A few rounds first, so that what the framework keeps for its own use (fonts, caches,
     // the settings file) exists from then on.
     for (int round = 0; round < 5; ++round)
     {
         OpenEditor warmUp (*instance);
-        runMessageLoop (100);
+        ASSERT_TRUE (shownWhileAudioRuns (warmUp, audio));
     }
-    runMessageLoop (200);
+    ASSERT_TRUE (deliverPostedMessages());
     const auto memoryBefore = residentBytes();
 
     for (int round = 0; round < 20; ++round)
@@ -147,16 +129,14 @@ TEST (EditorWindow, OpensAndClosesTwentyTimesBesideThreadedAudio)
         SCOPED_TRACE (round);
         OpenEditor open (*instance);
         ASSERT_NE (open.get(), nullptr);
-        runMessageLoop (100);
+        EXPECT_TRUE (shownWhileAudioRuns (open, audio));
         EXPECT_EQ (open.get()->getWidth(), 454);
         EXPECT_EQ (open.get()->getHeight(), 455);
     }
 
-    runMessageLoop (300);
-    running = false;
-    audio.join();
-
-    EXPECT_GT (blocks.load(), 20);
+    ASSERT_TRUE (deliverPostedMessages());
+    audio.stop();
+    EXPECT_TRUE (audio.outputWasFinite());
     // An editor left behind keeps at least its window's backing image (454 by 455 pixels, about
     // 0.8 MiB); twenty rounds normally move the figure by well under 1 MiB. Sanitizer builds keep
     // freed memory aside on purpose (and find leaks themselves), so the figure says nothing there.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "tests/host/AudioThread.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -21,4 +25,9 @@ public:
 private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
+
+// Runs the message loop until the editor's window is on the screen and the audio thread has
+// processed a few blocks since the call, so that what the audio thread does for the editor
+// (knob and read-out updates, for one) overlaps with it being open.
+::testing::AssertionResult shownWhileAudioRuns (const OpenEditor& editor, const AudioThread& audio);
 } // namespace tessarine::host

@@ -1,5 +1,7 @@
 #include "tests/host/TestHost.h"
 
+#include "tests/support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -159,8 +161,7 @@ void runOnAudioThread (const std::function<void()>& work)
         work();
         done = true;
     });
-    while (! done)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_TRUE (tessarine::test::waitUntil ([&] { return done.load(); }, "the work on the audio thread to finish"));
     audio.join();
 }
 

@@ -45,6 +45,12 @@ void exposeTree (Display* display, Window window)
         XFree (children);
 }
 
+// Reads the window's attributes; true when it is mapped and shown.
+bool readViewable (Display* display, Window window, XWindowAttributes& attributes)
+{
+    return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
 juce::Image toImage (XImage& ximage)
 {
     juce::Image image (juce::Image::RGB, ximage.width, ximage.height, false);
@@ -77,14 +83,48 @@ void XWindowCapture::raise() const
     XFlush (connection->display);
 }
 
+bool XWindowCapture::isViewable() const
+{
+    XWindowAttributes attributes {};
+    return connection->display != nullptr && window != 0
+        && readViewable (connection->display, window, attributes);
+}
+
+bool XWindowCapture::isCovered() const
+{
+    auto* display = connection->display;
+    XWindowAttributes own {};
+    if (display == nullptr || window == 0 || ! readViewable (display, window, own))
+        return false;
+
+    // Without a window manager the top-level windows are the root's children, listed from the
+    // bottom of the stack to the top.
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        return false;
+
+    const juce::Rectangle<int> area (own.x, own.y, own.width, own.height);
+    bool above = false, covered = false;
+    for (unsigned int i = 0; i < count && ! covered; ++i)
+    {
+        XWindowAttributes other {};
+        if (children[i] == window)
+            above = true;
+        else if (above && readViewable (display, children[i], other))
+            covered = area.intersects (juce::Rectangle<int> (other.x, other.y, other.width, other.height));
+    }
+    if (children != nullptr)
+        XFree (children);
+    return covered;
+}
+
 juce::Image XWindowCapture::capture() const
 {
     auto* display = connection->display;
-    if (display == nullptr || window == 0)
-        return {};
-
     XWindowAttributes attributes {};
-    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+    if (display == nullptr || window == 0 || ! readViewable (display, window, attributes))
         return {};
 
     const auto width = static_cast<unsigned int> (attributes.width);

@@ -20,6 +20,12 @@ public:
     // paint them again.
     void raise() const;
 
+    // Whether the window is mapped and shown: the server has made it part of the screen.
+    bool isViewable() const;
+
+    // Whether a shown window stacked above it overlaps it, hiding part of what it shows.
+    bool isCovered() const;
+
     // The window's pixels as the screen shows them, as an RGB image; an invalid image when the
     // window cannot be read.
     juce::Image capture() const;

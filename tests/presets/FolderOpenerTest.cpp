@@ -1,6 +1,6 @@
 #include "presets/FolderOpener.h"
 
-#include <juce_events/juce_events.h>
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +56,10 @@ TEST (FolderOpener, StartsTheProgramWithoutAShell)
         const auto target = folder.getChildFile (name);
         ASSERT_TRUE (morwendal::FolderOpener::startDetached ({ "touch", target.getFullPathName() }));
 
-        // The program runs detached; give it a moment to create its file.
-        for (int i = 0; i < 500 && ! target.existsAsFile(); ++i)
-            juce::Thread::sleep (10);
-
-        EXPECT_TRUE (target.existsAsFile());
+        // The program runs detached: nothing tells this process when it has finished, but the
+        // file it creates does.
+        EXPECT_TRUE (tessarine::test::waitUntil ([&] { return target.existsAsFile(); },
+                                                 "the detached program to create its file"));
         EXPECT_FALSE (injected.exists());
     }
 

@@ -5,6 +5,9 @@
 #include "tests/presets/ScopedFileSizeLimit.h"
 #include "tests/support/MessageLoop.h"
 
+#include <atomic>
+#include <memory>
+
 namespace
 {
 using morwendal::PreferenceManager;
@@ -83,8 +86,13 @@ TEST_F (Preferences, FailedSaveKeepsTheFileAndTriesAgainLater)
         EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
         EXPECT_EQ (preferences.getPreference ("EditorScale", 1.0), 1.4);
 
-        // The file objects' own save timer writes nothing behind the check's back.
-        tessarine::test::runMessageLoopFor (3300);
+        // The file objects' own save timer, due 3 s after the change, writes nothing behind the
+        // check's back. The framework fires its timers in the order they fall due, so one set
+        // now for a little longer goes off after it.
+        const auto saveTimerPassed = std::make_shared<std::atomic<bool>> (false);
+        juce::Timer::callAfterDelay (3100, [saveTimerPassed] { *saveTimerPassed = true; });
+        ASSERT_TRUE (tessarine::test::waitUntil ([&] { return saveTimerPassed->load(); },
+                                                 "the file objects' save timer to fall due"));
         EXPECT_EQ (settingsFile().loadFileAsString(), original);
     }
 

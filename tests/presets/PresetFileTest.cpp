@@ -246,10 +246,9 @@ TEST_F (PresetFile, RefusedPresetRaisesTheFrameworksAsynchronousBox)
     };
 
     presets().loadPreset (file);
-    tessarine::test::runMessageLoopFor (200);
+    ASSERT_TRUE (tessarine::test::waitUntil ([&] { return findBox() != nullptr; }, "the warning box to open"));
 
     auto* box = findBox();
-    ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getName(), "Morwendal Tessarine v2");
     EXPECT_EQ (box->getNumButtons(), 1);
     juce::StringArray buttonTexts;
@@ -259,8 +258,7 @@ TEST_F (PresetFile, RefusedPresetRaisesTheFrameworksAsynchronousBox)
     EXPECT_EQ (buttonTexts.joinIntoString (","), "OK");
 
     box->exitModalState (0);
-    tessarine::test::runMessageLoopFor (200);
-    EXPECT_EQ (findBox(), nullptr);
+    EXPECT_TRUE (tessarine::test::waitUntil ([&] { return findBox() == nullptr; }, "the warning box to close"));
     EXPECT_EQ (allPlainValues(), before);
 }
 } // namespace

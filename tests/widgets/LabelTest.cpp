@@ -10,7 +10,9 @@
 namespace
 {
 using namespace morwendal;
+using tessarine::test::deliverPostedMessages;
 using tessarine::test::mouseEventAt;
+using tessarine::test::waitUntil;
 
 class ValueLabel : public tessarine::test::ProcessorFixture
 {
@@ -53,8 +55,8 @@ TEST_F (ValueLabelThreaded, FollowsChangesAtOnceOnTheMessageThreadAndLaterFromOt
     std::thread ([&preDelay] { preDelay.setValueNotifyingHost (0.8f); }).join();
     EXPECT_EQ (label.getText(), before);
 
-    serviceMessageThread();
-    EXPECT_EQ (label.getText(), currentText (kParameter_PreDelay));
+    EXPECT_TRUE (waitUntil ([&] { return label.getText() == currentText (kParameter_PreDelay); },
+                            "the label to show the value set on another thread"));
     EXPECT_NE (label.getText(), before);
 }
 
@@ -76,7 +78,7 @@ TEST_F (ValueLabel, NeverOpensAnEditorAndNotifiesNoLabelListener)
     component.mouseUp (mouseEventAt (label, inside, {}, 2));
 
     parameter (kParameter_Size).setValueNotifyingHost (0.9f);
-    serviceMessageThread();
+    ASSERT_TRUE (deliverPostedMessages());
 
     EXPECT_FALSE (label.isBeingEdited());
     EXPECT_EQ (label.getCurrentTextEditor(), nullptr);
@@ -99,7 +101,7 @@ TEST_F (ValueLabel, UnknownParameterKeepsTheEmptyText)
 {
     Morwendal_Label label (state(), "NoSuchParameter");
     parameter (kParameter_Size).setValueNotifyingHost (0.4f);
-    serviceMessageThread();
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_TRUE (label.getText().isEmpty());
 }
 } // namespace

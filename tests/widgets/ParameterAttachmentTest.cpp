@@ -9,6 +9,7 @@
 namespace
 {
 using namespace morwendal;
+using tessarine::test::deliverPostedMessages;
 using tessarine::test::ParameterRecorder;
 using tessarine::test::RecordingListener;
 
@@ -32,7 +33,7 @@ TEST_P (AttachmentInitialValue, ListenerGetsTheCurrentRealValueAtOnce)
     Morwendal_ParameterAttachment attachment (state(), id);
     RecordingListener listener;
 
-    serviceMessageThread();
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_TRUE (listener.calls.empty());
 
     attachment.setListener (&listener);
@@ -151,7 +152,7 @@ TEST_F (ParameterAttachmentThreaded, ChangeFromAnotherThreadArrivesOnTheMessageT
 
     EXPECT_EQ (listener.calls.size(), 1u); // nothing is delivered on the changing thread
 
-    serviceMessageThread();
+    ASSERT_TRUE (deliverPostedMessages());
 
     ASSERT_EQ (listener.calls.size(), 2u); // the burst arrives as one update
     EXPECT_TRUE (listener.calls[1].onMessageThread);
@@ -167,7 +168,7 @@ TEST_F (ParameterAttachmentThreaded, NullListenerStopsDeliveryIncludingAnUpdateA
 
     std::thread ([&size] { size.setValueNotifyingHost (0.6f); }).join();
     attachment.setListener (nullptr);
-    serviceMessageThread();
+    ASSERT_TRUE (deliverPostedMessages());
 
     attachment.beginGesture();
     attachment.setNormalisedValue (0.2f);
@@ -186,7 +187,7 @@ TEST_F (ParameterAttachmentThreaded, DestroyedWithAnUpdatePendingCallsNoOneAfter
 
     std::thread ([&depth] { depth.setValueNotifyingHost (0.75f); }).join();
     attachment.reset();
-    serviceMessageThread();
+    ASSERT_TRUE (deliverPostedMessages());
 
     EXPECT_EQ (listener.calls.size(), 1u);
 }
@@ -205,7 +206,7 @@ TEST_F (ParameterAttachment, UnknownParameterMakesEveryOperationANoOp)
     attachment.setNormalisedValue (0.9f);
     attachment.resetToDefault();
     attachment.endGesture();
-    serviceMessageThread();
+    ASSERT_TRUE (deliverPostedMessages());
 
     EXPECT_EQ (attachment.getNumSteps(), 0);
     EXPECT_TRUE (listener.calls.empty());

@@ -38,12 +38,16 @@ struct FontCase
 {
     const char* name;
     ThemeFont font;
-    float pointHeight;
+    ThemeFont::Size size;
+    // The base font has the framework's height for a font made from a typeface; the others are
+    // given a point height.
+    float (juce::Font::*height)() const;
+    float expectedHeight;
 };
 
 class ThemeFonts : public ::testing::TestWithParam<FontCase> {};
 
-TEST_P (ThemeFonts, UseTheEmbeddedTypefaceAtTheirPointHeight)
+TEST_P (ThemeFonts, UseTheEmbeddedTypefaceAtTheirFixedHeight)
 {
     const juce::Font& font = GetParam().font;
     const auto family = embeddedFamilyName();
@@ -52,25 +56,28 @@ TEST_P (ThemeFonts, UseTheEmbeddedTypefaceAtTheirPointHeight)
     EXPECT_EQ (font.getTypefaceName(), family);
     // The one typeface made from the embedded data, not one looked up again by name.
     EXPECT_EQ (font.getTypefacePtr().get(), Fonts::base->getTypefacePtr().get());
-    EXPECT_EQ (&font, &GetParam().font.get()); // made once, then only read
+    // Made once for the module: every use of the size, wherever it is named, reads that font.
+    EXPECT_EQ (&font, &ThemeFont (GetParam().size).get());
     EXPECT_EQ (font.getTypefacePtr()->getName(), family);
-    EXPECT_NEAR (font.getHeightInPoints(), GetParam().pointHeight, 1.0e-4f);
+    EXPECT_NEAR ((font.*GetParam().height)(), GetParam().expectedHeight, 1.0e-4f);
     EXPECT_FLOAT_EQ (font.getHorizontalScale(), 1.0f);
 }
 
+constexpr auto height = &juce::Font::getHeight;
+constexpr auto pointHeight = &juce::Font::getHeightInPoints;
+
 INSTANTIATE_TEST_SUITE_P (AllSix, ThemeFonts,
-                          ::testing::Values (FontCase { "base", Fonts::base, Fonts::base->getHeightInPoints() },
-                                             FontCase { "bigger", Fonts::bigger, 12.0f },
-                                             FontCase { "label", Fonts::label, 10.0f },
-                                             FontCase { "toggle", Fonts::toggle, 13.0f },
-                                             FontCase { "title", Fonts::title, 13.0f },
-                                             FontCase { "group", Fonts::group, 16.0f }),
+                          ::testing::Values (FontCase { "base", Fonts::base, ThemeFont::Size::base, height, 14.0f },
+                                             FontCase { "bigger", Fonts::bigger, ThemeFont::Size::bigger, pointHeight, 12.0f },
+                                             FontCase { "label", Fonts::label, ThemeFont::Size::label, pointHeight, 10.0f },
+                                             FontCase { "toggle", Fonts::toggle, ThemeFont::Size::toggle, pointHeight, 13.0f },
+                                             FontCase { "title", Fonts::title, ThemeFont::Size::title, pointHeight, 13.0f },
+                                             FontCase { "group", Fonts::group, ThemeFont::Size::group, pointHeight, 16.0f }),
                           [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
-TEST (ThemeFonts, BaseHasTheFrameworkHeightForAFontMadeFromATypeface)
+TEST (ThemeFonts, PointHeightsAreConvertedWithTheTypefacesMetrics)
 {
-    EXPECT_FLOAT_EQ (Fonts::base->getHeight(), 14.0f);
-    // Point heights are converted with the typeface's own metrics, not taken as pixel heights.
+    // Not taken as pixel heights.
     EXPECT_GT (Fonts::title->getHeight(), 0.0f);
     EXPECT_NEAR (Fonts::title->getHeight() / Fonts::label->getHeight(), 1.3f, 1.0e-4f);
 }

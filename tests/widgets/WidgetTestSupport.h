@@ -70,12 +70,6 @@ protected:
 
     float realValue (const juce::String& id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
 
-    // Delivers what other threads have posted to the message thread.
-    static void serviceMessageThread (int milliseconds = 50)
-    {
-        runMessageLoopFor (milliseconds);
-    }
-
     MorwendalTemplateAudioProcessor processor;
 };
 

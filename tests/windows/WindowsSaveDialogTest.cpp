@@ -15,7 +15,7 @@ namespace
 {
 using tessarine::test::LabelOfCase;
 using tessarine::test::presetText;
-using tessarine::test::runMessageLoopFor;
+using tessarine::test::waitUntil;
 
 // The process's own top-level window with the given title.
 HWND findOwnWindow (const wchar_t* title)
@@ -85,23 +85,24 @@ TEST_P (WindowsSaveDialog, ProposesTheUserFolderForAFactoryPresetAndSavesThere)
     ASSERT_NE (save, nullptr);
     save->triggerClick();
 
+    // The system's dialog runs on a thread of its own and fills in its controls before it
+    // shows itself.
     HWND dialog = nullptr;
-    for (int attempt = 0; attempt < 300 && dialog == nullptr; ++attempt)
-    {
-        runMessageLoopFor (50);
-        dialog = findOwnWindow (L"Save Preset");
-    }
-    ASSERT_NE (dialog, nullptr) << "the system's save dialog opens";
+    ASSERT_TRUE (waitUntil ([&]
+                            {
+                                dialog = findOwnWindow (L"Save Preset");
+                                return dialog != nullptr && IsWindowVisible (dialog);
+                            },
+                            "the system's save dialog to open"));
 
     wchar_t name[MAX_PATH] {};
     GetWindowTextW (findChild (dialog, L"Edit", nullptr), name, MAX_PATH);
     EXPECT_EQ (juce::String (name), proposed.getFileName());
 
     SendMessageW (findChild (dialog, L"Button", L"Save"), BM_CLICK, 0, 0);
-    for (int attempt = 0; attempt < 200 && presets().getCurrentPresetPath() != proposed.getFullPathName(); ++attempt)
-        runMessageLoopFor (50);
-
-    EXPECT_EQ (presets().getCurrentPresetPath(), proposed.getFullPathName());
+    EXPECT_TRUE (waitUntil ([&] { return presets().getCurrentPresetPath() == proposed.getFullPathName(); },
+                            "the accepted proposal to become the current preset"))
+        << "current preset: " << presets().getCurrentPresetPath();
     EXPECT_TRUE (proposed.existsAsFile());
 }
 

@@ -38,6 +38,17 @@ fi
 
 if [ "$1" = "--display" ]; then
     shift
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$@"
+    # The server picks a free display number itself and writes it out once it takes
+    # connections: servers that other test runs on the machine start at the same moment never
+    # race for a number, and the program starts only when its display is there.
+    coproc display { exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null; }
+    trap 'kill "$display_PID" 2>/dev/null' EXIT
+    if ! read -r -t 60 number <&"${display[0]}"; then
+        echo "run-under-wine.sh: the private X server did not start within 60 s" >&2
+        exit 1
+    fi
+    export DISPLAY=":$number"
+    "$wine" "$@"
+    exit
 fi
 exec "$wine" "$@"
