@@ -22,12 +22,7 @@ using namespace morwendal;
 using tessarine::test::isPresetWarning;
 using tessarine::test::LabelOfCase;
 using tessarine::test::presetText;
-
-juce::String saveFailureMessage (const juce::File& file)
-{
-    return "Unable to save preset \"" + file.getFullPathName()
-           + "\": the file could not be written. Please choose another folder.";
-}
+using tessarine::test::saveFailureMessage;
 
 // Moves this thread into a mount namespace of its own, once, whose mounts never reach the system.
 bool privateMountsForThisThread()

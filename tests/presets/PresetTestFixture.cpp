@@ -86,6 +86,12 @@ juce::String presetText (const std::map<juce::String, float>& values,
     return result;
 }
 
+juce::String saveFailureMessage (const juce::File& file)
+{
+    return "Unable to save preset \"" + file.getFullPathName()
+           + "\": the file could not be written. Please choose another folder.";
+}
+
 juce::AlertWindow* findOpenAlertWindow()
 {
     for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)

@@ -18,6 +18,9 @@ juce::String presetText (const std::map<juce::String, float>& values,
 // "Morwendal Tessarine v2", one "OK" button and no owning component.
 ::testing::AssertionResult isPresetWarning (const juce::MessageBoxOptions& box, const juce::String& message);
 
+// The message of the warning for a preset that could not be saved to the file.
+juce::String saveFailureMessage (const juce::File& file);
+
 // The framework's alert window that is open on the desktop; null when there is none.
 juce::AlertWindow* findOpenAlertWindow();
 

@@ -379,7 +379,7 @@ TEST_P (DesktopDialogAnswers, AnAnswerThatCannotBeWrittenShowsTheWarning)
     EXPECT_EQ (presets().getCurrentPresetPath(), kDefaultPresetPath);
     EXPECT_EQ (takeChangeMessages(), 0);
     ASSERT_EQ (alerts.size(), 1u);
-    EXPECT_TRUE (alerts.front().getMessage().contains ("\"" + answered.getFullPathName() + "\""));
+    EXPECT_TRUE (tessarine::test::isPresetWarning (alerts.front(), tessarine::test::saveFailureMessage (answered)));
 }
 
 INSTANTIATE_TEST_SUITE_P (Programs, DesktopDialogAnswers, ::testing::Values ("zenity", "kdialog"),
