@@ -79,6 +79,8 @@ public:
 private:
     juce::File folder;
     bool mounted = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ReadOnlyFolder)
 };
 
 enum class Cause
@@ -169,12 +171,12 @@ INSTANTIATE_TEST_SUITE_P (
                        FailingSave { "FinalReplaceFailsOnAFolderWithFiles", Cause::targetIsAFolderWithFiles }),
     LabelOfCase());
 
-class SaveAfterAFailure : public tessarine::test::PresetFixture
+class PresetSave : public tessarine::test::PresetFixture
 {
 };
 
 // Once the disk has room again the same save replaces the file as any save does, with no box.
-TEST_F (SaveAfterAFailure, SucceedsWithoutAWarning)
+TEST_F (PresetSave, SucceedsWithoutAWarningOnceTheDiskHasRoomAgain)
 {
     const auto file = writeFile ("Keep.mwx", presetText ({ { "Size", 10.0f } }));
     {
@@ -193,11 +195,16 @@ TEST_F (SaveAfterAFailure, SucceedsWithoutAWarning)
     const auto saved = juce::parseXML (file);
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->getStringAttribute ("product"), kProductName);
+    const auto* parameters = saved->getChildByName ("Parameters");
+    ASSERT_NE (parameters, nullptr);
+    const auto* size = parameters->getChildByAttribute ("id", kParameter_Size);
+    ASSERT_NE (size, nullptr);
+    EXPECT_EQ (size->getDoubleAttribute ("value"), 80.0);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
 // The real box: the framework's alert window, open while the save has long returned.
-TEST_F (SaveAfterAFailure, FailedSaveRaisesTheFrameworksBoxWithoutWaitingForIt)
+TEST_F (PresetSave, FailureRaisesTheFrameworksBoxWithoutWaitingForIt)
 {
     presets().setAlertPresenter (nullptr);
     const auto target = folder.getChildFile ("Nowhere/Lost.mwx");
