@@ -15,6 +15,17 @@ const juce::Identifier parameterIdProperty { "id" };
 const juce::Identifier parameterValueProperty { "value" };
 const juce::Identifier parameterEntryType { "PARAM" };
 
+// Both preset warnings look alike: the product's title, the warning icon and one "OK" button.
+juce::MessageBoxOptions warningOptions (const juce::String& message)
+{
+    return juce::MessageBoxOptions()
+        .withIconType (juce::MessageBoxIconType::WarningIcon)
+        .withTitle (kManufacturer + " " + kProductName)
+        .withMessage (message)
+        .withButton (TRANS ("OK"))
+        .withAssociatedComponent (nullptr);
+}
+
 void presentWithFramework (const juce::MessageBoxOptions& options)
 {
     juce::NativeMessageBox::showAsync (options, static_cast<juce::ModalComponentManager::Callback*> (nullptr));
@@ -81,9 +92,12 @@ void PresetManager::savePreset (juce::File file)
     juce::MemoryOutputStream text;
     preset.writeTo (text, {});
 
-    // A failed write leaves an existing preset as it was.
+    // A failed write leaves an existing preset as it was, and the current preset stays; the user
+    // is told, because the dialog has closed and would otherwise suggest the preset was kept.
     if (replaceFileWithCheckedContent (file, text.getMemoryBlock()))
         setCurrentPresetPath (file.getFullPathName());
+    else
+        showWarning (createSaveFailureOptions (file));
 }
 
 void PresetManager::loadNextPreset()
@@ -143,19 +157,25 @@ juce::File PresetManager::getCurrentPresetFolder() const
 
 juce::MessageBoxOptions PresetManager::createAlertOptions (const juce::String& name)
 {
-    return juce::MessageBoxOptions()
-        .withIconType (juce::MessageBoxIconType::WarningIcon)
-        .withTitle (kManufacturer + " " + kProductName)
-        .withMessage ("Unable to read data from preset \"" + name
-                      + "\": incompatible format. Please remove this file from the preset folder.")
-        .withButton (TRANS ("OK"))
-        .withAssociatedComponent (nullptr);
+    return warningOptions ("Unable to read data from preset \"" + name
+                           + "\": incompatible format. Please remove this file from the preset folder.");
+}
+
+juce::MessageBoxOptions PresetManager::createSaveFailureOptions (const juce::File& file)
+{
+    return warningOptions ("Unable to save preset \"" + file.getFullPathName()
+                           + "\": the file could not be written. Please choose another folder.");
 }
 
 void PresetManager::showAlertForPreset (juce::String name)
 {
+    showWarning (createAlertOptions (name));
+}
+
+void PresetManager::showWarning (const juce::MessageBoxOptions& options)
+{
     if (alertPresenter != nullptr)
-        alertPresenter (createAlertOptions (name));
+        alertPresenter (options);
 }
 
 void PresetManager::setAlertPresenter (AlertPresenter presenter)

@@ -14,8 +14,9 @@ namespace morwendal
 class PresetManager : public juce::ChangeBroadcaster
 {
 public:
-    // Shows the warning box of a refused preset. The default presents the framework's
-    // asynchronous message box; tests replace it to look at the box without a display.
+    // Shows the preset warning boxes: a refused preset and a failed save. The default presents
+    // the framework's asynchronous message box; tests replace it to look at the box without a
+    // display.
     using AlertPresenter = std::function<void (const juce::MessageBoxOptions&)>;
 
     explicit PresetManager (juce::AudioProcessorValueTreeState& state);
@@ -40,6 +41,9 @@ public:
     // The options of the warning box for a refused preset of the given name.
     static juce::MessageBoxOptions createAlertOptions (const juce::String& name);
 
+    // The options of the warning box for a preset that could not be written to the given file.
+    static juce::MessageBoxOptions createSaveFailureOptions (const juce::File& file);
+
     void setAlertPresenter (AlertPresenter presenter);
 
 private:
@@ -47,6 +51,7 @@ private:
     void applyParameterState (const juce::XmlElement& parameters);
     juce::XmlElement createParameterXml();
     void stepPreset (int direction);
+    void showWarning (const juce::MessageBoxOptions& options);
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::String currentPresetPath;

@@ -1,11 +1,10 @@
-// Reading and writing preset files: the checks in order, what is applied, and that a write never
-// destroys a file that was there.
+// Reading and writing preset files: the checks in order and what is applied. Failed writes are
+// tested in FailedSaveTest.
 #include "tests/presets/PresetTestFixture.h"
 
 #include "engine/ParameterIds.h"
 #include "engine/ProductConstants.h"
 
-#include "tests/presets/ScopedFileSizeLimit.h"
 #include "tests/support/MessageLoop.h"
 
 namespace
@@ -14,7 +13,7 @@ using namespace morwendal;
 using tessarine::test::PresetFixture;
 using tessarine::test::presetText;
 using tessarine::test::LabelOfCase;
-using tessarine::test::ScopedFileSizeLimit;
+using tessarine::test::isPresetWarning;
 
 class PresetFile : public PresetFixture
 {
@@ -136,16 +135,9 @@ TEST_P (RefusedPresetFile, ChangesNothing)
     }
 
     ASSERT_EQ (alerts.size(), 1u);
-    const auto& box = alerts.front();
     const auto name = juce::File::createFileWithoutCheckingPath (refused.fileName).getFileNameWithoutExtension();
-    EXPECT_EQ (box.getIconType(), juce::MessageBoxIconType::WarningIcon);
-    EXPECT_EQ ((int) box.getIconType(), 2);
-    EXPECT_EQ (box.getTitle(), "Morwendal Tessarine v2");
-    EXPECT_EQ (box.getMessage(), "Unable to read data from preset \"" + name
-                                     + "\": incompatible format. Please remove this file from the preset folder.");
-    ASSERT_EQ (box.getNumButtons(), 1);
-    EXPECT_EQ (box.getButtonText (0), "OK");
-    EXPECT_EQ (box.getAssociatedComponent(), nullptr);
+    EXPECT_TRUE (isPresetWarning (alerts.front(), "Unable to read data from preset \"" + name
+                                                      + "\": incompatible format. Please remove this file from the preset folder."));
 }
 
 const std::map<juce::String, float> oneValue { { "Size", 12.0f } };
@@ -165,38 +157,6 @@ INSTANTIATE_TEST_SUITE_P (
         RefusedPreset { "TruncatedXml", "Cut.mwx", presetText (oneValue).substring (0, 90), false },
         RefusedPreset { "MissingFile", "Gone.mwx", {}, false }),
     LabelOfCase());
-
-TEST_F (PresetFile, SavingIntoAMissingFolderFailsQuietly)
-{
-    const auto missingFolder = folder.getChildFile ("Nowhere");
-    presets().savePreset (missingFolder.getChildFile ("Lost.mwx"));
-
-    EXPECT_FALSE (missingFolder.exists());
-    EXPECT_EQ (presets().getCurrentPresetPath(), kDefaultPresetPath);
-    EXPECT_EQ (takeChangeMessages(), 0);
-}
-
-TEST_F (PresetFile, FailedSaveLeavesTheExistingFileIntact)
-{
-    const juce::String original = presetText ({ { "Size", 10.0f } });
-    const auto file = writeFile ("Keep.mwx", original);
-
-    {
-        const ScopedFileSizeLimit diskFull (64);
-        presets().savePreset (file);
-    }
-
-    EXPECT_EQ (file.loadFileAsString(), original);
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
-    EXPECT_EQ (presets().getCurrentPresetPath(), kDefaultPresetPath);
-    EXPECT_EQ (takeChangeMessages(), 0);
-
-    // Without the limit the same save replaces the file.
-    setPlain (kParameter_Size, 80.0f);
-    presets().savePreset (file);
-    EXPECT_NE (file.loadFileAsString(), original);
-    EXPECT_EQ (presets().getCurrentPresetPath(), file.getFullPathName());
-}
 } // namespace
 
 namespace
@@ -237,18 +197,11 @@ TEST_F (PresetFile, RefusedPresetRaisesTheFrameworksAsynchronousBox)
     const auto file = writeFile ("Foreign.mwx", presetText ({ { "Size", 12.0f } }, "Othermaker"));
     const auto before = allPlainValues();
 
-    const auto findBox = []() -> juce::AlertWindow*
-    {
-        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-            if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                return box;
-        return nullptr;
-    };
-
     presets().loadPreset (file);
-    ASSERT_TRUE (tessarine::test::waitUntil ([&] { return findBox() != nullptr; }, "the warning box to open"));
+    ASSERT_TRUE (tessarine::test::waitUntil ([] { return tessarine::test::findOpenAlertWindow() != nullptr; },
+                                             "the warning box to open"));
 
-    auto* box = findBox();
+    auto* box = tessarine::test::findOpenAlertWindow();
     EXPECT_EQ (box->getName(), "Morwendal Tessarine v2");
     EXPECT_EQ (box->getNumButtons(), 1);
     juce::StringArray buttonTexts;
@@ -258,7 +211,8 @@ TEST_F (PresetFile, RefusedPresetRaisesTheFrameworksAsynchronousBox)
     EXPECT_EQ (buttonTexts.joinIntoString (","), "OK");
 
     box->exitModalState (0);
-    EXPECT_TRUE (tessarine::test::waitUntil ([&] { return findBox() == nullptr; }, "the warning box to close"));
+    EXPECT_TRUE (tessarine::test::waitUntil ([] { return tessarine::test::findOpenAlertWindow() == nullptr; },
+                                            "the warning box to close"));
     EXPECT_EQ (allPlainValues(), before);
 }
 } // namespace

@@ -67,6 +67,39 @@ juce::String presetText (const std::map<juce::String, float>& values,
     return text + "  </Parameters>\n</" + root + ">\n";
 }
 
+::testing::AssertionResult isPresetWarning (const juce::MessageBoxOptions& box, const juce::String& message)
+{
+    auto result = ::testing::AssertionSuccess();
+    const auto differs = [&result] (const char* what, const juce::String& shown, const juce::String& expected)
+    {
+        if (shown != expected)
+            result = ::testing::AssertionFailure() << what << " is \"" << shown << "\", not \"" << expected << "\"";
+    };
+
+    differs ("the icon", juce::String ((int) box.getIconType()), "2"); // the framework's warning icon
+    differs ("the title", box.getTitle(), "Morwendal Tessarine v2");
+    differs ("the message", box.getMessage(), message);
+    differs ("the number of buttons", juce::String (box.getNumButtons()), "1");
+    differs ("the button", box.getButtonText (0), "OK");
+    if (box.getAssociatedComponent() != nullptr)
+        result = ::testing::AssertionFailure() << "the box belongs to a component";
+    return result;
+}
+
+juce::String saveFailureMessage (const juce::File& file)
+{
+    return "Unable to save preset \"" + file.getFullPathName()
+           + "\": the file could not be written. Please choose another folder.";
+}
+
+juce::AlertWindow* findOpenAlertWindow()
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            return box;
+    return nullptr;
+}
+
 int PresetFixture::takeChangeMessages()
 {
     presets().dispatchPendingMessages();

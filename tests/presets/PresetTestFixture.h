@@ -14,6 +14,16 @@ juce::String presetText (const std::map<juce::String, float>& values,
                          const juce::String& root = "Morwendal",
                          const juce::String& productAttribute = "product=\"Tessarine v2\"");
 
+// Whether a box is the product's preset warning with this message: the warning icon, the title
+// "Morwendal Tessarine v2", one "OK" button and no owning component.
+::testing::AssertionResult isPresetWarning (const juce::MessageBoxOptions& box, const juce::String& message);
+
+// The message of the warning for a preset that could not be saved to the file.
+juce::String saveFailureMessage (const juce::File& file);
+
+// The framework's alert window that is open on the desktop; null when there is none.
+juce::AlertWindow* findOpenAlertWindow();
+
 // Names the cases of a parameterised test after their "label" field.
 struct LabelOfCase
 {
