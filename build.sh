@@ -10,14 +10,18 @@
 #                              (the three may be combined)
 #   ./build.sh --bench   build and run the benchmarks
 #   ./build.sh --windows cross-build the Windows module MorwendalTessarine2.vst3 in build/windows
+#   ./build.sh --install-bundle DIR  install the built bundle DIR into ~/.vst3 (the last step of ./build.sh)
 #
 # The plain run also cross-builds the Windows module and checks it under Wine, and after the suite
 # runs the fuzz targets for about a minute each (build/fuzz).
 #
-# Run as root (it calls apt-get) or as a user who can install the listed packages already.
+# Run it as yourself: missing packages are installed through sudo, after saying which and why.
+# Run as root it builds and installs as root. Run under sudo, only the package installation runs as
+# root: the build and the install run as the user who called sudo, into that user's ~/.vst3.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+arguments=("$@")
 mode=${1:-install}
 # TESSARINE_JOBS limits the parallel build and test jobs on a shared machine.
 jobs=${TESSARINE_JOBS:-$(nproc)}
@@ -27,18 +31,56 @@ test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-apps clang-14 libcla
 sanitizer_packages=(libasan8 libubsan1 libtsan2)
 windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev dpkg-dev)
 
+# Runs a shell command as root: directly when root, otherwise through sudo. Where sudo is missing
+# or refuses, it says how to run the command as root instead, and stops.
+as_root() {
+    local command=$1
+    if [ "$(id -u)" -eq 0 ]; then
+        sh -c "$command"
+        return
+    fi
+    if command -v sudo >/dev/null; then
+        echo "This needs root: asking sudo."
+        sudo sh -c "$command" && return 0
+        echo "sudo did not run it." >&2
+    else
+        echo "sudo is not installed." >&2
+    fi
+    echo "Run this as root, then run $0 again as yourself:" >&2
+    echo "    su -c '${command//\'/\'\\\'\'}'" >&2
+    exit 1
+}
+
+# install_packages PURPOSE PACKAGE...: installs those of the packages that are missing.
 install_packages() {
+    local purpose=$1; shift
     local missing=()
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing packages: ${missing[*]} (run as root to install them)" >&2
+    echo "Installing the Debian packages needed $purpose: ${missing[*]}"
+    as_root "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ${missing[*]}"
+}
+
+# Under sudo, everything after the steps that need root runs again as the user who called sudo,
+# with that user's home: the build tree stays theirs and the bundle lands in their ~/.vst3.
+run_as_invoking_user() {
+    [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] || return 0
+    local home
+    if ! home=$(getent passwd "$SUDO_USER" | cut -d: -f6) || [ -z "$home" ]; then
+        echo "No home folder found for $SUDO_USER" >&2
         exit 1
     fi
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    exec runuser -u "$SUDO_USER" -- env -u SUDO_USER HOME="$home" "$here/build.sh" "${arguments[@]}"
+}
+
+# Installs a built bundle into ~/.vst3, where Linux VST3 hosts look for the user's plug-ins, with
+# the script the CMake install rule uses.
+install_bundle() {
+    local bundle=$1
+    cmake -DTESSARINE_BUNDLE="$bundle" -DTESSARINE_BUNDLE_DESTINATION="$HOME/.vst3" -P "$here/cmake/TessarineInstallBundle.cmake"
+    echo "Installed $HOME/.vst3/$(basename "$bundle")"
 }
 
 # libpng and libjpeg have no MinGW packages in Debian: they are built from Debian's own source
@@ -47,25 +89,22 @@ windows_build=$here/build/windows
 windows_dependencies=$here/build/windows-dependencies
 windows_toolchain=(-DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake")
 
+# Needed only while the Windows image libraries are still to be built; it changes /etc/apt, so it
+# runs before the build, with the package installation.
 enable_source_packages() {
+    [ -f "$windows_dependencies/prefix/.complete" ] && return 0
     apt-cache showsrc libpng1.6 2>/dev/null | grep -q '^Package:' && return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Debian source packages are not enabled (run as root to add a deb-src entry)" >&2
-        exit 1
-    fi
+    echo "Adding a deb-src entry under /etc/apt: the Windows module builds libpng and libjpeg from Debian's source packages"
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-            > /etc/apt/sources.list.d/tessarine-deb-src.sources
+        as_root "sed 's/^Types: deb\$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > /etc/apt/sources.list.d/tessarine-deb-src.sources && apt-get update -qq"
     else
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > /etc/apt/sources.list.d/tessarine-deb-src.list
+        as_root "sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > /etc/apt/sources.list.d/tessarine-deb-src.list && apt-get update -qq"
     fi
-    apt-get update -qq
 }
 
 build_windows_image_libraries() {
     local prefix=$windows_dependencies/prefix
     [ -f "$prefix/.complete" ] && return 0
-    enable_source_packages
     rm -rf "$windows_dependencies"
     mkdir -p "$windows_dependencies/source"
     (cd "$windows_dependencies/source" && apt-get source -qq libjpeg-turbo libpng1.6)
@@ -150,7 +189,10 @@ run_tests() {
         esac
     done
     [ ${#runs[@]} -gt 0 ] || runs=(plain asan tsan)
-    install_packages "${build_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" "${windows_packages[@]}"
+    install_packages "to build and run the tests" \
+        "${build_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" "${windows_packages[@]}"
+    if [[ " ${runs[*]} " == *" plain "* ]]; then enable_source_packages; fi
+    run_as_invoking_user
     for run in "${runs[@]}"; do
         case "$run" in
             plain)
@@ -167,15 +209,20 @@ run_tests() {
 
 case "$mode" in
     install)
-        install_packages "${build_packages[@]}"
-        configure_and_build "$here/build/release" -DCMAKE_BUILD_TYPE=Release
-        mkdir -p "$HOME/.vst3"
-        rm -rf "$HOME/.vst3/Tessarine2Linux.vst3"
-        cp -r "$here/build/release/Tessarine2Linux_artefacts/Release/VST3/Tessarine2Linux.vst3" "$HOME/.vst3/"
-        echo "Installed $HOME/.vst3/Tessarine2Linux.vst3"
+        install_packages "to build the plug-in" "${build_packages[@]}"
+        run_as_invoking_user
+        configure_and_build "$here/build/release"
+        install_bundle "$here/build/release/Tessarine2Linux_artefacts/Release/VST3/Tessarine2Linux.vst3"
+        ;;
+    --install-bundle)
+        [ $# -eq 2 ] || { echo "usage: $0 --install-bundle DIR" >&2; exit 2; }
+        run_as_invoking_user
+        install_bundle "$2"
         ;;
     --windows)
-        install_packages "${build_packages[@]}" "${windows_packages[@]}"
+        install_packages "to cross-build the Windows module" "${build_packages[@]}" "${windows_packages[@]}"
+        enable_source_packages
+        run_as_invoking_user
         build_windows_module
         echo "Built $windows_build/MorwendalTessarine2_artefacts/Release/VST3/MorwendalTessarine2.vst3"
         ;;
@@ -183,12 +230,13 @@ case "$mode" in
         run_tests "${@:2}"
         ;;
     --bench)
-        install_packages "${build_packages[@]}" "${test_packages[@]}"
+        install_packages "to build and run the benchmarks" "${build_packages[@]}" "${test_packages[@]}"
+        run_as_invoking_user
         configure_and_build "$here/build/bench"
         for benchmark in "$here"/build/bench/bench/*_bench; do "$benchmark"; done
         ;;
     *)
-        echo "usage: $0 [--test [--plain] [--asan] [--tsan] | --bench | --windows]" >&2
+        echo "usage: $0 [--test [--plain] [--asan] [--tsan] | --bench | --windows | --install-bundle DIR]" >&2
         exit 2
         ;;
 esac

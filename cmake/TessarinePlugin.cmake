@@ -98,3 +98,13 @@ endif()
 # (JUCE's default artefact layout).
 set(TESSARINE_BUNDLE "${CMAKE_BINARY_DIR}/${TESSARINE_PLUGIN}_artefacts/$<CONFIG>/VST3/${TESSARINE_PLUGIN}.vst3")
 set(TESSARINE_MODULE_FILE "$<TARGET_FILE:${TESSARINE_PLUGIN}_VST3>")
+
+# `cmake --install` puts the bundle into lib/vst3 under the prefix (/usr/local/lib/vst3 by default,
+# /usr/lib/vst3 for a distribution package), where Linux VST3 hosts look for every user's plug-ins.
+# Not GNUInstallDirs' libdir: VST3 folders carry no multiarch part.
+if(NOT WIN32)
+    install(CODE "
+        set(TESSARINE_BUNDLE \"${TESSARINE_BUNDLE}\")
+        set(TESSARINE_BUNDLE_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/vst3\")
+        include(\"${CMAKE_CURRENT_LIST_DIR}/TessarineInstallBundle.cmake\")")
+endif()
