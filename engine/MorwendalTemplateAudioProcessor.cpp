@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace
@@ -30,6 +31,27 @@ constexpr double lowestSampleRate = 1000.0;
 std::unique_ptr<float[]> allocateBlock (int numSamples)
 {
     return std::unique_ptr<float[]> (new (std::nothrow) float[static_cast<size_t> (numSamples)]);
+}
+
+bool isFiniteSample (float x) noexcept
+{
+    return std::abs (x) <= std::numeric_limits<float>::max();
+}
+
+// A NaN or an infinity that entered a line would circulate there until the next reset, so the
+// input's non-finite samples are taken as silence.
+void copyFinite (const float* from, float* to, int numSamples) noexcept
+{
+    for (int k = 0; k < numSamples; ++k)
+        to[k] = isFiniteSample (from[k]) ? from[k] : 0.0f;
+}
+
+bool allFinite (const float* samples, int numSamples) noexcept
+{
+    bool finite = true;
+    for (int k = 0; k < numSamples; ++k)
+        finite &= isFiniteSample (samples[k]);
+    return finite;
 }
 
 void multiply (const float* a, const float* b, float* out, int numSamples) noexcept
@@ -202,9 +224,9 @@ void MorwendalTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& bu
     float* left = buffer.getWritePointer (0, start);
     float* right = stereo ? buffer.getWritePointer (1, start) : nullptr;
 
-    std::copy (left, left + numSamples, dryL.get());
+    copyFinite (left, dryL.get(), numSamples);
     if (numIns > 1)
-        std::copy (right, right + numSamples, dryR.get());
+        copyFinite (right, dryR.get(), numSamples);
     else if (stereo)
         std::copy (dryL.get(), dryL.get() + numSamples, dryR.get());
 
@@ -234,12 +256,22 @@ void MorwendalTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& bu
                          revOutL.get(), stereo ? revOutR.get() : nullptr, numSamples);
 
     mix (smoothed (returnIndex), revOutL.get(), smoothed (inputIndex), dryL.get(), outL.get(), numSamples);
+    if (stereo)
+        mix (smoothed (returnIndex), revOutR.get(), smoothed (inputIndex), dryR.get(), outR.get(), numSamples);
+
+    // With finite input a non-finite value can still arise inside (finite input near the float
+    // limit overflowing in the lines); it is cleared the block it reaches the output, and that
+    // block is silent.
+    if (! allFinite (outL.get(), numSamples) || (stereo && ! allFinite (outR.get(), numSamples)))
+    {
+        reset();
+        std::fill (outL.get(), outL.get() + numSamples, 0.0f);
+        std::fill (outR.get(), outR.get() + numSamples, 0.0f);
+    }
+
     std::copy (outL.get(), outL.get() + numSamples, left);
     if (stereo)
-    {
-        mix (smoothed (returnIndex), revOutR.get(), smoothed (inputIndex), dryR.get(), outR.get(), numSamples);
         std::copy (outR.get(), outR.get() + numSamples, right);
-    }
 }
 
 double MorwendalTemplateAudioProcessor::getTailLengthSeconds() const
