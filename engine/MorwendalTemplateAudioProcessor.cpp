@@ -113,6 +113,20 @@ MorwendalTemplateAudioProcessor::MorwendalTemplateAudioProcessor()
     valueTreeState.createAndAddParameter (std::move (returnGain));
 
     valueTreeState.state = juce::ValueTree (juce::Identifier ("Parameters"));
+
+    // The audio thread reads the values through these instead of finding each parameter by its
+    // ID every block.
+    auto valueOf = [this] (const juce::String& id) { return valueTreeState.getRawParameterValue (id); };
+    parameterValues[preDelayIndex] = valueOf (kParameter_PreDelay);
+    parameterValues[sizeIndex] = valueOf (kParameter_Size);
+    parameterValues[pitchIndex] = valueOf (kParameter_Pitch);
+    parameterValues[decayIndex] = valueOf (kParameter_Decay);
+    parameterValues[brightnessIndex] = valueOf (kParameter_Brightness);
+    parameterValues[frequencyIndex] = valueOf (kParameter_Frequency);
+    parameterValues[depthIndex] = valueOf (kParameter_Depth);
+    parameterValues[inputIndex] = valueOf (kParameter_Input);
+    parameterValues[sendIndex] = valueOf (kParameter_Send);
+    parameterValues[returnIndex] = valueOf (kParameter_Return);
 }
 
 MorwendalTemplateAudioProcessor::~MorwendalTemplateAudioProcessor()
@@ -181,24 +195,24 @@ void MorwendalTemplateAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
         return;
 
     std::array<float, numParameters> targets {};
-    auto raw = [this] (const juce::String& id) { return valueTreeState.getRawParameterValue (id)->load(); };
+    auto raw = [this] (ParameterIndex index) { return parameterValues[static_cast<size_t> (index)]->load(); };
 
     // The smallest pre-delay that is not zero is 1 ms; its sign chooses the delayed signal.
-    float preDelay = raw (morwendal::kParameter_PreDelay);
+    float preDelay = raw (preDelayIndex);
     if (preDelay > 0.0f && preDelay < 1.0f)
         preDelay = 1.0f;
     if (preDelay > -1.0f && preDelay < 0.0f)
         preDelay = -1.0f;
     targets[preDelayIndex] = std::abs (preDelay) * 0.001f;
-    targets[sizeIndex] = raw (morwendal::kParameter_Size) * 0.01f;
-    targets[pitchIndex] = raw (morwendal::kParameter_Pitch);
-    targets[decayIndex] = std::cbrt (raw (morwendal::kParameter_Decay) * 0.01f);
-    targets[brightnessIndex] = raw (morwendal::kParameter_Brightness) * 0.01f;
-    targets[frequencyIndex] = raw (morwendal::kParameter_Frequency);
-    targets[depthIndex] = raw (morwendal::kParameter_Depth) * 0.01f;
-    targets[inputIndex] = raw (morwendal::kParameter_Input) * 0.01f;
-    targets[sendIndex] = raw (morwendal::kParameter_Send) * 0.01f;
-    targets[returnIndex] = raw (morwendal::kParameter_Return) * 0.01f;
+    targets[sizeIndex] = raw (sizeIndex) * 0.01f;
+    targets[pitchIndex] = raw (pitchIndex);
+    targets[decayIndex] = std::cbrt (raw (decayIndex) * 0.01f);
+    targets[brightnessIndex] = raw (brightnessIndex) * 0.01f;
+    targets[frequencyIndex] = raw (frequencyIndex);
+    targets[depthIndex] = raw (depthIndex) * 0.01f;
+    targets[inputIndex] = raw (inputIndex) * 0.01f;
+    targets[sendIndex] = raw (sendIndex) * 0.01f;
+    targets[returnIndex] = raw (returnIndex) * 0.01f;
 
     // Hosts may send more than they prepared for; such blocks run in prepared-size pieces, which
     // gives the same result as one long block. A block of 0 samples still lets waiting smoothers
