@@ -7,6 +7,8 @@
 #include "engine/ParameterToolkit.h"
 #include "presets/UntrustedXml.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -38,33 +40,58 @@ bool isFiniteSample (float x) noexcept
     return std::abs (x) <= std::numeric_limits<float>::max();
 }
 
-// A NaN or an infinity that entered a line would circulate there until the next reset, so the
-// input's non-finite samples are taken as silence.
-void copyFinite (const float* from, float* to, int numSamples) noexcept
+// isFiniteSample of four samples as a lane mask: all ones where the sample is finite.
+__m128 finiteLanes (__m128 x) noexcept
 {
-    for (int k = 0; k < numSamples; ++k)
-        to[k] = isFiniteSample (from[k]) ? from[k] : 0.0f;
+    const __m128 magnitude = _mm_and_ps (x, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
+    return _mm_cmple_ps (magnitude, _mm_set1_ps (std::numeric_limits<float>::max()));
 }
 
-bool allFinite (const float* samples, int numSamples) noexcept
+__m128 allLanes() noexcept
 {
-    bool finite = true;
-    for (int k = 0; k < numSamples; ++k)
-        finite &= isFiniteSample (samples[k]);
-    return finite;
+    return _mm_castsi128_ps (_mm_set1_epi32 (-1));
 }
 
-void multiply (const float* a, const float* b, float* out, int numSamples) noexcept
+// The dry signal is the input with its non-finite samples taken as silence: a NaN or an infinity
+// that entered a line would circulate there until the next reset. The reverb input is the dry
+// signal times the send level. Four samples at a time, since this runs on every sample.
+void takeInput (const float* input, const float* send, float* dry, float* wet, int numSamples) noexcept
 {
-    for (int k = 0; k < numSamples; ++k)
-        out[k] = a[k] * b[k];
+    int k = 0;
+    for (; k + 4 <= numSamples; k += 4)
+    {
+        const __m128 x = _mm_loadu_ps (input + k);
+        const __m128 finite = _mm_and_ps (finiteLanes (x), x);
+        _mm_storeu_ps (dry + k, finite);
+        _mm_storeu_ps (wet + k, _mm_mul_ps (finite, _mm_loadu_ps (send + k)));
+    }
+    for (; k < numSamples; ++k)
+    {
+        dry[k] = isFiniteSample (input[k]) ? input[k] : 0.0f;
+        wet[k] = dry[k] * send[k];
+    }
 }
 
-void mix (const float* returnGain, const float* reverbOut, const float* inputGain, const float* dry,
+// out := returnGain x reverbOut + inputGain x dry; returns whether every output is finite.
+bool mix (const float* returnGain, const float* reverbOut, const float* inputGain, const float* dry,
           float* out, int numSamples) noexcept
 {
-    for (int k = 0; k < numSamples; ++k)
+    __m128 finite = allLanes();
+    int k = 0;
+    for (; k + 4 <= numSamples; k += 4)
+    {
+        const __m128 y = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (returnGain + k), _mm_loadu_ps (reverbOut + k)),
+                                     _mm_mul_ps (_mm_loadu_ps (inputGain + k), _mm_loadu_ps (dry + k)));
+        _mm_storeu_ps (out + k, y);
+        finite = _mm_and_ps (finite, finiteLanes (y));
+    }
+    bool result = _mm_movemask_ps (finite) == 0xf;
+    for (; k < numSamples; ++k)
+    {
         out[k] = returnGain[k] * reverbOut[k] + inputGain[k] * dry[k];
+        result = result && isFiniteSample (out[k]);
+    }
+    return result;
 }
 
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id,
@@ -238,20 +265,15 @@ void MorwendalTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& bu
     float* left = buffer.getWritePointer (0, start);
     float* right = stereo ? buffer.getWritePointer (1, start) : nullptr;
 
-    copyFinite (left, dryL.get(), numSamples);
-    if (numIns > 1)
-        copyFinite (right, dryR.get(), numSamples);
-    else if (stereo)
-        std::copy (dryL.get(), dryL.get() + numSamples, dryR.get());
-
     for (size_t i = 0; i < smoothers.size(); ++i)
         smoothers[i].processBlock (targets[i], smoothedValues[i].get(), numSamples);
 
     auto smoothed = [this] (int index) { return smoothedValues[static_cast<size_t> (index)].get(); };
 
-    multiply (dryL.get(), smoothed (sendIndex), wetL.get(), numSamples);
+    // Mono in, stereo out: both sides take the one input.
+    takeInput (left, smoothed (sendIndex), dryL.get(), wetL.get(), numSamples);
     if (stereo)
-        multiply (dryR.get(), smoothed (sendIndex), wetR.get(), numSamples);
+        takeInput (numIns > 1 ? right : left, smoothed (sendIndex), dryR.get(), wetR.get(), numSamples);
 
     // Negative pre-delay delays the dry signal, positive the reverb input, zero neither; the two
     // lines keep their content when the sign changes.
@@ -269,14 +291,15 @@ void MorwendalTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& bu
                          smoothed (frequencyIndex), smoothed (depthIndex), smoothed (brightnessIndex),
                          revOutL.get(), stereo ? revOutR.get() : nullptr, numSamples);
 
-    mix (smoothed (returnIndex), revOutL.get(), smoothed (inputIndex), dryL.get(), outL.get(), numSamples);
+    bool finite = mix (smoothed (returnIndex), revOutL.get(), smoothed (inputIndex), dryL.get(), outL.get(), numSamples);
     if (stereo)
-        mix (smoothed (returnIndex), revOutR.get(), smoothed (inputIndex), dryR.get(), outR.get(), numSamples);
+        finite = mix (smoothed (returnIndex), revOutR.get(), smoothed (inputIndex), dryR.get(), outR.get(), numSamples)
+                 && finite;
 
     // With finite input a non-finite value can still arise inside (finite input near the float
     // limit overflowing in the lines); it is cleared the block it reaches the output, and that
     // block is silent.
-    if (! allFinite (outL.get(), numSamples) || (stereo && ! allFinite (outR.get(), numSamples)))
+    if (! finite)
     {
         reset();
         std::fill (outL.get(), outL.get() + numSamples, 0.0f);
