@@ -47,11 +47,6 @@ __m128 finiteLanes (__m128 x) noexcept
     return _mm_cmple_ps (magnitude, _mm_set1_ps (std::numeric_limits<float>::max()));
 }
 
-__m128 allLanes() noexcept
-{
-    return _mm_castsi128_ps (_mm_set1_epi32 (-1));
-}
-
 // The dry signal is the input with its non-finite samples taken as silence: a NaN or an infinity
 // that entered a line would circulate there until the next reset. The reverb input is the dry
 // signal times the send level. Four samples at a time, since this runs on every sample.
@@ -76,7 +71,7 @@ void takeInput (const float* input, const float* send, float* dry, float* wet, i
 bool mix (const float* returnGain, const float* reverbOut, const float* inputGain, const float* dry,
           float* out, int numSamples) noexcept
 {
-    __m128 finite = allLanes();
+    __m128 finite = _mm_castsi128_ps (_mm_set1_epi32 (-1));
     int k = 0;
     for (; k + 4 <= numSamples; k += 4)
     {
