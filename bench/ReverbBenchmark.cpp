@@ -1,9 +1,18 @@
-// Cost of the processor's processBlock for a stereo instance at 48 kHz with the default
-// parameters, while sound comes in and while only the tail rings, next to the framework's own
-// reverb (juce::Reverb, the one juce::dsp::Reverb wraps) on the same buffers.
+// Cost of the processor's processBlock for a stereo instance at 48 kHz as a host sees it, next to
+// the framework's own reverb (juce::Reverb, the one juce::dsp::Reverb wraps) run on the same
+// buffers, batch by batch in the same loop, so that both meet the same load on a shared machine.
 //
-// realtime_factor = seconds of audio processed per CPU second.
+// The instance is either fresh (constructed, prepared and its parameters moved once, without a
+// reset: its controls glide towards their values as after a host moves the knobs) or reset after
+// the move (its controls start at their values). It is fed white noise, or silence after two
+// seconds of noise (the tail). Each run times the first 4.1 seconds of audio, long enough for the
+// slowest control (Size) of a fresh instance to arrive, and is repeated on new instances.
+//
+// Counters: realtime_factor, seconds of audio processed per second of the instance's processing;
+// juce_realtime_factor, the same for juce::Reverb on the same buffers; ratio_to_juce, the
+// instance's speed over juce::Reverb's (above 1: faster).
 #include "engine/MorwendalTemplateAudioProcessor.h"
+#include "engine/ParameterIds.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,43 +21,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int noiseSeconds = 2;
+constexpr int warmUpSamples = 2 * 48000;
+// Timed in batches of 4096 samples, each batch cut into host blocks.
+constexpr int batchSamples = 4096;
+constexpr int timedBatches = 48;
+constexpr int timedSamples = timedBatches * batchSamples;
+constexpr int repetitions = 20;
 
-// Two seconds of stereo white noise at -6 dBFS, read block by block in a loop.
-class NoiseSource
+enum class Start
 {
-public:
-    NoiseSource() : noise (2, noiseSeconds * static_cast<int> (sampleRate))
-    {
-        juce::Random random (42);
-        for (int c = 0; c < 2; ++c)
-            for (int n = 0; n < noise.getNumSamples(); ++n)
-                noise.setSample (c, n, random.nextFloat() - 0.5f);
-    }
-
-    void fill (juce::AudioBuffer<float>& buffer)
-    {
-        const int length = buffer.getNumSamples();
-        if (position + length > noise.getNumSamples())
-            position = 0;
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, noise, c, position, length);
-        position += length;
-    }
-
-private:
-    juce::AudioBuffer<float> noise;
-    int position = 0;
+    fresh,
+    afterReset
 };
-
-void reportRealtimeFactor (benchmark::State& state, int blockSize)
-{
-    const double seconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
-    state.counters["realtime_factor"] = benchmark::Counter (seconds, benchmark::Counter::kIsRate);
-}
 
 enum class Input
 {
@@ -56,67 +45,109 @@ enum class Input
     tailAfterNoise
 };
 
-void processBlock (benchmark::State& state, Input input)
+// Stereo white noise at -6 dBFS.
+void fillWithNoise (juce::AudioBuffer<float>& buffer, int start, int length, juce::Random& random)
+{
+    for (int c = 0; c < 2; ++c)
+        for (int n = start; n < start + length; ++n)
+            buffer.setSample (c, n, random.nextFloat() - 0.5f);
+}
+
+// Every parameter away from its default, in plain units.
+void moveParameters (MorwendalTemplateAudioProcessor& processor)
+{
+    using namespace morwendal;
+    const std::pair<const juce::String*, float> settings[] = {
+        { &kParameter_PreDelay, 50.0f }, { &kParameter_Size, 60.0f },       { &kParameter_Pitch, 7.0f },
+        { &kParameter_Decay, 85.0f },    { &kParameter_Brightness, 70.0f }, { &kParameter_Frequency, 1.0f },
+        { &kParameter_Depth, 40.0f },    { &kParameter_Input, 90.0f },      { &kParameter_Send, 80.0f },
+        { &kParameter_Return, 60.0f }
+    };
+    for (const auto& [id, value] : settings)
+    {
+        auto* parameter = processor.getValueTreeState().getParameter (*id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+}
+
+// Runs blocks of blockSize samples of the buffer from start, length samples in all.
+template <typename ProcessBlock>
+void inBlocks (juce::AudioBuffer<float>& buffer, int start, int length, int blockSize, ProcessBlock&& process)
+{
+    for (int n = start; n < start + length; n += blockSize)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, n, std::min (blockSize, start + length - n));
+        process (block);
+    }
+}
+
+void reverbs (benchmark::State& state, Start start, Input input)
 {
     const int blockSize = static_cast<int> (state.range (0));
+
     MorwendalTemplateAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-    processor.reset();
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    moveParameters (processor);
+    if (start == Start::afterReset)
+        processor.reset();
     juce::MidiBuffer midi;
-    NoiseSource source;
+    auto runProcessor = [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); };
 
-    if (input == Input::tailAfterNoise)
-        for (int n = 0; n < noiseSeconds * static_cast<int> (sampleRate); n += blockSize)
-        {
-            source.fill (buffer);
-            processor.processBlock (buffer, midi);
-        }
+    juce::Reverb framework;
+    framework.setSampleRate (sampleRate);
+    auto runFramework = [&] (juce::AudioBuffer<float>& block)
+    { framework.processStereo (block.getWritePointer (0), block.getWritePointer (1), block.getNumSamples()); };
 
+    // The same samples for both: the warm-up, then the timed part.
+    const int warmUp = input == Input::tailAfterNoise ? warmUpSamples : 0;
+    juce::AudioBuffer<float> signal (2, warmUp + timedSamples);
+    signal.clear();
+    juce::Random random (42);
+    fillWithNoise (signal, 0, input == Input::noise ? timedSamples : warmUp, random);
+    auto forProcessor = signal;
+    auto forFramework = signal;
+    inBlocks (forProcessor, 0, warmUp, blockSize, runProcessor);
+    inBlocks (forFramework, 0, warmUp, blockSize, runFramework);
+
+    using Clock = std::chrono::steady_clock;
+    double processorSeconds = 0.0, frameworkSeconds = 0.0;
+    int position = warmUp;
     for (auto _ : state)
     {
-        if (input == Input::noise)
-            source.fill (buffer);
-        else
-            buffer.clear();
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        const auto begin = Clock::now();
+        inBlocks (forProcessor, position, batchSamples, blockSize, runProcessor);
+        const auto between = Clock::now();
+        inBlocks (forFramework, position, batchSamples, blockSize, runFramework);
+        const auto end = Clock::now();
+        benchmark::DoNotOptimize (forProcessor.getReadPointer (0));
+        benchmark::DoNotOptimize (forFramework.getReadPointer (0));
+        benchmark::ClobberMemory();
+
+        const double processorBatch = std::chrono::duration<double> (between - begin).count();
+        processorSeconds += processorBatch;
+        frameworkSeconds += std::chrono::duration<double> (end - between).count();
+        state.SetIterationTime (processorBatch);
+        position += batchSamples;
     }
-    reportRealtimeFactor (state, blockSize);
+
+    const double audioSeconds = static_cast<double> (position - warmUp) / sampleRate;
+    state.counters["realtime_factor"] = audioSeconds / processorSeconds;
+    state.counters["juce_realtime_factor"] = audioSeconds / frameworkSeconds;
+    state.counters["ratio_to_juce"] = frameworkSeconds / processorSeconds;
 }
 
-void tessarineActive (benchmark::State& state)
+void registerCase (const char* name, Start start, Input input)
 {
-    processBlock (state, Input::noise);
+    benchmark::RegisterBenchmark (name, reverbs, start, input)
+        ->Arg (64)
+        ->Arg (512)
+        ->Iterations (timedBatches)
+        ->Repetitions (repetitions)
+        ->ReportAggregatesOnly (true)
+        ->UseManualTime()
+        ->Unit (benchmark::kMicrosecond);
 }
-
-void tessarineTail (benchmark::State& state)
-{
-    processBlock (state, Input::tailAfterNoise);
-}
-
-void frameworkReverb (benchmark::State& state)
-{
-    const int blockSize = static_cast<int> (state.range (0));
-    juce::Reverb reverb;
-    reverb.setSampleRate (sampleRate);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    NoiseSource source;
-
-    for (auto _ : state)
-    {
-        source.fill (buffer);
-        reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    reportRealtimeFactor (state, blockSize);
-}
-
-BENCHMARK (tessarineActive)->Arg (64)->Arg (512);
-BENCHMARK (tessarineTail)->Arg (64)->Arg (512);
-BENCHMARK (frameworkReverb)->Arg (64)->Arg (512);
 } // namespace
 
 int main (int argc, char** argv)
@@ -124,6 +155,11 @@ int main (int argc, char** argv)
     // The processor's settings file must never land in the real home folder.
     tessarine::test::useTemporaryHome();
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    registerCase ("freshNoise", Start::fresh, Input::noise);
+    registerCase ("freshTail", Start::fresh, Input::tailAfterNoise);
+    registerCase ("afterResetNoise", Start::afterReset, Input::noise);
+    registerCase ("afterResetTail", Start::afterReset, Input::tailAfterNoise);
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

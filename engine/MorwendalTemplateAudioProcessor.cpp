@@ -7,8 +7,11 @@
 #include "engine/ParameterToolkit.h"
 #include "presets/UntrustedXml.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 // The parameter IDs and their host-order indices.
@@ -28,17 +31,58 @@ std::unique_ptr<float[]> allocateBlock (int numSamples)
     return std::unique_ptr<float[]> (new (std::nothrow) float[static_cast<size_t> (numSamples)]);
 }
 
-void multiply (const float* a, const float* b, float* out, int numSamples) noexcept
+bool isFiniteSample (float x) noexcept
 {
-    for (int k = 0; k < numSamples; ++k)
-        out[k] = a[k] * b[k];
+    return std::abs (x) <= std::numeric_limits<float>::max();
 }
 
-void mix (const float* returnGain, const float* reverbOut, const float* inputGain, const float* dry,
+// isFiniteSample of four samples as a lane mask: all ones where the sample is finite.
+__m128 finiteLanes (__m128 x) noexcept
+{
+    const __m128 magnitude = _mm_and_ps (x, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
+    return _mm_cmple_ps (magnitude, _mm_set1_ps (std::numeric_limits<float>::max()));
+}
+
+// The dry signal is the input with its non-finite samples taken as silence: a NaN or an infinity
+// that entered a line would circulate there until the next reset. The reverb input is the dry
+// signal times the send level. Four samples at a time, since this runs on every sample.
+void takeInput (const float* input, const float* send, float* dry, float* wet, int numSamples) noexcept
+{
+    int k = 0;
+    for (; k + 4 <= numSamples; k += 4)
+    {
+        const __m128 x = _mm_loadu_ps (input + k);
+        const __m128 finite = _mm_and_ps (finiteLanes (x), x);
+        _mm_storeu_ps (dry + k, finite);
+        _mm_storeu_ps (wet + k, _mm_mul_ps (finite, _mm_loadu_ps (send + k)));
+    }
+    for (; k < numSamples; ++k)
+    {
+        dry[k] = isFiniteSample (input[k]) ? input[k] : 0.0f;
+        wet[k] = dry[k] * send[k];
+    }
+}
+
+// out := returnGain x reverbOut + inputGain x dry; returns whether every output is finite.
+bool mix (const float* returnGain, const float* reverbOut, const float* inputGain, const float* dry,
           float* out, int numSamples) noexcept
 {
-    for (int k = 0; k < numSamples; ++k)
+    __m128 finite = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+    int k = 0;
+    for (; k + 4 <= numSamples; k += 4)
+    {
+        const __m128 y = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (returnGain + k), _mm_loadu_ps (reverbOut + k)),
+                                     _mm_mul_ps (_mm_loadu_ps (inputGain + k), _mm_loadu_ps (dry + k)));
+        _mm_storeu_ps (out + k, y);
+        finite = _mm_and_ps (finite, finiteLanes (y));
+    }
+    bool result = _mm_movemask_ps (finite) == 0xf;
+    for (; k < numSamples; ++k)
+    {
         out[k] = returnGain[k] * reverbOut[k] + inputGain[k] * dry[k];
+        result = result && isFiniteSample (out[k]);
+    }
+    return result;
 }
 
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id,
@@ -87,6 +131,11 @@ MorwendalTemplateAudioProcessor::MorwendalTemplateAudioProcessor()
     valueTreeState.createAndAddParameter (std::move (returnGain));
 
     valueTreeState.state = juce::ValueTree (juce::Identifier ("Parameters"));
+
+    // The audio thread reads the values through these instead of finding each parameter by its
+    // ID every block.
+    for (size_t index = 0; index < parameterValues.size(); ++index)
+        parameterValues[index] = valueTreeState.getRawParameterValue (*kParameterIds[index]);
 }
 
 MorwendalTemplateAudioProcessor::~MorwendalTemplateAudioProcessor()
@@ -155,24 +204,24 @@ void MorwendalTemplateAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
         return;
 
     std::array<float, numParameters> targets {};
-    auto raw = [this] (const juce::String& id) { return valueTreeState.getRawParameterValue (id)->load(); };
+    auto raw = [this] (ParameterIndex index) { return parameterValues[static_cast<size_t> (index)]->load(); };
 
     // The smallest pre-delay that is not zero is 1 ms; its sign chooses the delayed signal.
-    float preDelay = raw (morwendal::kParameter_PreDelay);
+    float preDelay = raw (preDelayIndex);
     if (preDelay > 0.0f && preDelay < 1.0f)
         preDelay = 1.0f;
     if (preDelay > -1.0f && preDelay < 0.0f)
         preDelay = -1.0f;
     targets[preDelayIndex] = std::abs (preDelay) * 0.001f;
-    targets[sizeIndex] = raw (morwendal::kParameter_Size) * 0.01f;
-    targets[pitchIndex] = raw (morwendal::kParameter_Pitch);
-    targets[decayIndex] = std::cbrt (raw (morwendal::kParameter_Decay) * 0.01f);
-    targets[brightnessIndex] = raw (morwendal::kParameter_Brightness) * 0.01f;
-    targets[frequencyIndex] = raw (morwendal::kParameter_Frequency);
-    targets[depthIndex] = raw (morwendal::kParameter_Depth) * 0.01f;
-    targets[inputIndex] = raw (morwendal::kParameter_Input) * 0.01f;
-    targets[sendIndex] = raw (morwendal::kParameter_Send) * 0.01f;
-    targets[returnIndex] = raw (morwendal::kParameter_Return) * 0.01f;
+    targets[sizeIndex] = raw (sizeIndex) * 0.01f;
+    targets[pitchIndex] = raw (pitchIndex);
+    targets[decayIndex] = std::cbrt (raw (decayIndex) * 0.01f);
+    targets[brightnessIndex] = raw (brightnessIndex) * 0.01f;
+    targets[frequencyIndex] = raw (frequencyIndex);
+    targets[depthIndex] = raw (depthIndex) * 0.01f;
+    targets[inputIndex] = raw (inputIndex) * 0.01f;
+    targets[sendIndex] = raw (sendIndex) * 0.01f;
+    targets[returnIndex] = raw (returnIndex) * 0.01f;
 
     // Hosts may send more than they prepared for; such blocks run in prepared-size pieces, which
     // gives the same result as one long block. A block of 0 samples still lets waiting smoothers
@@ -198,20 +247,15 @@ void MorwendalTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& bu
     float* left = buffer.getWritePointer (0, start);
     float* right = stereo ? buffer.getWritePointer (1, start) : nullptr;
 
-    std::copy (left, left + numSamples, dryL.get());
-    if (numIns > 1)
-        std::copy (right, right + numSamples, dryR.get());
-    else if (stereo)
-        std::copy (dryL.get(), dryL.get() + numSamples, dryR.get());
-
     for (size_t i = 0; i < smoothers.size(); ++i)
         smoothers[i].processBlock (targets[i], smoothedValues[i].get(), numSamples);
 
     auto smoothed = [this] (int index) { return smoothedValues[static_cast<size_t> (index)].get(); };
 
-    multiply (dryL.get(), smoothed (sendIndex), wetL.get(), numSamples);
+    // Mono in, stereo out: both sides take the one input.
+    takeInput (left, smoothed (sendIndex), dryL.get(), wetL.get(), numSamples);
     if (stereo)
-        multiply (dryR.get(), smoothed (sendIndex), wetR.get(), numSamples);
+        takeInput (numIns > 1 ? right : left, smoothed (sendIndex), dryR.get(), wetR.get(), numSamples);
 
     // Negative pre-delay delays the dry signal, positive the reverb input, zero neither; the two
     // lines keep their content when the sign changes.
@@ -229,13 +273,24 @@ void MorwendalTemplateAudioProcessor::processPiece (juce::AudioBuffer<float>& bu
                          smoothed (frequencyIndex), smoothed (depthIndex), smoothed (brightnessIndex),
                          revOutL.get(), stereo ? revOutR.get() : nullptr, numSamples);
 
-    mix (smoothed (returnIndex), revOutL.get(), smoothed (inputIndex), dryL.get(), outL.get(), numSamples);
+    bool finite = mix (smoothed (returnIndex), revOutL.get(), smoothed (inputIndex), dryL.get(), outL.get(), numSamples);
+    if (stereo)
+        finite = mix (smoothed (returnIndex), revOutR.get(), smoothed (inputIndex), dryR.get(), outR.get(), numSamples)
+                 && finite;
+
+    // With finite input a non-finite value can still arise inside (finite input near the float
+    // limit overflowing in the lines); it is cleared the block it reaches the output, and that
+    // block is silent.
+    if (! finite)
+    {
+        reset();
+        std::fill (outL.get(), outL.get() + numSamples, 0.0f);
+        std::fill (outR.get(), outR.get() + numSamples, 0.0f);
+    }
+
     std::copy (outL.get(), outL.get() + numSamples, left);
     if (stereo)
-    {
-        mix (smoothed (returnIndex), revOutR.get(), smoothed (inputIndex), dryR.get(), outR.get(), numSamples);
         std::copy (outR.get(), outR.get() + numSamples, right);
-    }
 }
 
 double MorwendalTemplateAudioProcessor::getTailLengthSeconds() const

@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 // The plug-in instance: buses, the ten parameters in their tree state, the fixed answers to the
@@ -70,6 +71,8 @@ private:
     BlockBuffer dryL, dryR, wetL, wetR, revOutL, revOutR, outL, outR;
     std::array<BlockBuffer, numParameters> smoothedValues;
     int blockCapacity = 0;
+    // The parameters' plain values in host order, owned by the tree state.
+    std::array<std::atomic<float>*, numParameters> parameterValues {};
     std::array<ParameterSmoother, numParameters> smoothers;
     SimpleDelay preDelayL;
     SimpleDelay preDelayR;

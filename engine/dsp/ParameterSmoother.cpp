@@ -24,9 +24,21 @@ void ParameterSmoother::processBlock (float target, float* out, int numSamples) 
         return;
     }
 
+    // In float the glide stops moving once a step falls below half a unit in the last place of
+    // the value, short of the target; that step is where the value takes the target instead.
+    float value = current;
+    const float rate = coeff;
     for (int k = 0; k < numSamples; ++k)
     {
-        current = current + (target - current) * coeff;
-        out[k] = current;
+        const float next = value + (target - value) * rate;
+        if (next == value)
+        {
+            current = target;
+            std::fill (out + k, out + numSamples, target);
+            return;
+        }
+        value = next;
+        out[k] = value;
     }
+    current = value;
 }

@@ -14,6 +14,7 @@ struct ParameterSmoother
     // Makes the next processBlock take its target at once instead of gliding to it.
     void jumpAtNextBlock() noexcept { state = 0; }
 
-    // Writes numSamples smoothed values towards target into out.
+    // Writes numSamples smoothed values towards target into out. The glide ends exactly on the
+    // target, from the first step that no longer moves the value.
     void processBlock (float target, float* out, int numSamples) noexcept;
 };

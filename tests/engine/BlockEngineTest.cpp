@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -306,5 +307,44 @@ TEST (BlockEngine, RatesTheEngineCannotRunAtFallBackToFortyFourPointOne)
         EXPECT_NEAR (around, 1.0, 0.005) << "rate " << badRate;
         EXPECT_GT (out[44], 0.8f) << "rate " << badRate;
     }
+}
+} // namespace
+
+namespace
+{
+using namespace tessarine::test;
+
+// Finite input near the float limit overflows inside the reverb (the lines' output sum) about
+// a pre-delay and a line later. The block where that reaches the output comes out silent and
+// leaves nothing behind: everything after it is finite and the reverb answers new sound.
+TEST (BlockEngine, OverflowInsideTheReverbIsClearedWhereItReachesTheOutput)
+{
+    constexpr int blocks = 200;
+    constexpr int hugeBlock = 5;
+    auto input = whiteNoise (static_cast<size_t> (blocks * block), 0.5f);
+    const auto huge = whiteNoise (block, 3.0e38f, 5u);
+    std::copy (huge.begin(), huge.end(), input.begin() + hugeBlock * block);
+
+    ProcessorHarness harness (2, 2);
+    harness.set (morwendal::kParameter_Return, 100.0f);
+    harness.prepare (rate, block);
+    harness.processor().reset();
+    const auto out = harness.process ({ input, input }, block);
+
+    int silencedBlock = -1;
+    for (int b = hugeBlock + 1; b < blocks && silencedBlock < 0; ++b)
+        if (std::all_of (out[0].begin() + b * block, out[0].begin() + (b + 1) * block, [] (float y) { return y == 0.0f; }))
+            silencedBlock = b;
+    ASSERT_GT (silencedBlock, hugeBlock) << "the overflow never reached the output";
+
+    float reverb = 0.0f;
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = 0; n < out[c].size(); ++n)
+        {
+            ASSERT_TRUE (std::isfinite (out[c][n])) << "channel " << c << ", sample " << n;
+            if (n >= out[c].size() - 20 * block)
+                reverb = std::max (reverb, std::abs (out[c][n] - input[n]));
+        }
+    EXPECT_GT (reverb, 0.01f);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MorwendalTemplateAudioProcessor.h"
+#include "tests/engine/dsp/TestSignals.h"
 
 #include <vector>
 
@@ -31,8 +32,4 @@ private:
     int numIns;
     int numOuts;
 };
-
-std::vector<float> impulse (size_t length, size_t at = 0);
-std::vector<float> whiteNoise (size_t length, float amplitude, unsigned seed = 1u);
-double energy (const std::vector<float>& signal, size_t begin, size_t end);
 } // namespace tessarine::test
