@@ -93,7 +93,9 @@ windows_toolchain=(-DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake")
 # runs before the build, with the package installation.
 enable_source_packages() {
     [ -f "$windows_dependencies/prefix/.complete" ] && return 0
-    apt-cache showsrc libpng1.6 2>/dev/null | grep -q '^Package:' && return 0
+    # grep reads all of it: with -q, apt-cache would fail on the closed pipe and pipefail would
+    # count the sources as missing.
+    apt-cache showsrc libpng1.6 2>/dev/null | grep '^Package:' >/dev/null && return 0
     echo "Adding a deb-src entry under /etc/apt: the Windows module builds libpng and libjpeg from Debian's source packages"
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
         as_root "sed 's/^Types: deb\$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > /etc/apt/sources.list.d/tessarine-deb-src.sources && apt-get update -qq"

@@ -177,15 +177,28 @@ case_packages_without_sudo() {
 install -y -qq --no-install-recommends $packages" ] || fail "the su -c command does not install the packages"
 }
 
-# ./build.sh --windows on a system without Debian's source packages enabled, with a sudo that refuses.
-case_sources_refused_by_sudo() {
+# ./build.sh --windows with Debian's source packages ENABLED or not (apt-cache reporting a long
+# source record, or none), with a sudo that refuses; apt-get stands in and refuses to get sources.
+case_windows_sources() {
+    local enabled=$1
     copy_clone
     pretend_normal_user yes refusing
-    printf '#!/bin/sh\n' > "$work/bin/apt-cache"
-    chmod +x "$work/bin/apt-cache"
+    if [ "$enabled" = yes ]; then
+        printf '#!/bin/sh\necho "Package: libpng1.6"\nseq 100000\n' > "$work/bin/apt-cache"
+    else
+        printf '#!/bin/sh\n' > "$work/bin/apt-cache"
+    fi
+    printf '#!/bin/sh\necho "apt-get $*"\nexit 1\n' > "$work/bin/apt-get"
+    chmod +x "$work"/bin/*
     expect_build_sh_stops --windows
-    expect_sudo_asked_after "Adding a deb-src entry under /etc/apt: the Windows module builds libpng and libjpeg from Debian's source packages"
-    [[ "$(advised_root_command)" == *"> /etc/apt/sources.list.d/tessarine-deb-src."* ]] || fail "the advice adds no deb-src entry"
+    local announcement="Adding a deb-src entry under /etc/apt: the Windows module builds libpng and libjpeg from Debian's source packages"
+    if [ "$enabled" = yes ]; then
+        [ ! -e "$work/sudo-command" ] || fail "asked sudo although the source packages are enabled"
+        grep -qxF "apt-get source -qq libjpeg-turbo libpng1.6" <<<"$output" || fail "did not go on to get the sources"
+    else
+        expect_sudo_asked_after "$announcement"
+        [[ "$(advised_root_command)" == *"> /etc/apt/sources.list.d/tessarine-deb-src."* ]] || fail "the advice adds no deb-src entry"
+    fi
 }
 
 case_cmake_rule() {
@@ -201,7 +214,8 @@ case "$test_case" in
     under-sudo-by-root) case_under_sudo root ;;
     without-sudo) case_packages_without_sudo missing ;;
     sudo-refusing) case_packages_without_sudo refusing ;;
-    sources-sudo-refusing) case_sources_refused_by_sudo ;;
+    sources-sudo-refusing) case_windows_sources no ;;
+    sources-enabled) case_windows_sources yes ;;
     cmake-rule) case_cmake_rule ;;
     *) fail "unknown case $test_case" ;;
 esac
