@@ -62,6 +62,17 @@ bool showsExpectedPixels (const juce::Image& screenshot)
     return true;
 }
 
+// Pixels of the picture that the screenshot does not show (beyond a small tolerance per colour).
+int differingPixels (const juce::Image& screenshot, const juce::Image& picture)
+{
+    int differing = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (! isClose (screenshot.getPixelAt (x, y), picture.getPixelAt (x, y).getARGB()))
+                ++differing;
+    return differing;
+}
+
 TEST (EditorWindow, OpensInATopLevelWindowThatShowsTheWholeEditor)
 {
     auto instance = loadPlugin();
@@ -106,6 +117,14 @@ TEST (EditorWindow, OpensInATopLevelWindowThatShowsTheWholeEditor)
         EXPECT_TRUE (isClose (screenshot.getPixelAt (expected.x, expected.y), expected.argb))
             << expected.what << " at " << expected.x << ", " << expected.y << " is "
             << screenshot.getPixelAt (expected.x, expected.y).toDisplayString (false);
+
+    // The README shows the editor with this picture: it must still be what a user sees.
+    const auto documented = juce::ImageFileFormat::loadFrom (juce::File (TESSARINE_EDITOR_PICTURE));
+    ASSERT_EQ (documented.getWidth(), 454);
+    ASSERT_EQ (documented.getHeight(), 455);
+    EXPECT_EQ (differingPixels (screenshot, documented), 0)
+        << TESSARINE_EDITOR_PICTURE << " no longer shows the editor; after a deliberate change, copy "
+        << file.getFullPathName() << " over it";
 }
 
 TEST (EditorWindow, OpensAndClosesTwentyTimesBesideThreadedAudio)
