@@ -1,7 +1,7 @@
 # The Windows module checked under Wine from the Linux test build.
 #
 # TESSARINE_WINDOWS_BUILD_DIR names a cross build configured with TESSARINE_BUILD_WINDOWS_TESTS
-# (build.sh --test makes one and passes it). Its probes run in a Wine prefix inside this build
+# (build.sh --test makes one and passes it). Its probes run in Wine prefixes inside this build
 # tree: the raw factory probe compares the Windows module's impulse response and state chunk
 # with those the Linux module left (RawFactoryProbe), the module probe reads the version
 # resource, manifest and export table back through the Windows API, and the unit tests run the
@@ -29,12 +29,16 @@ function(tessarine_windows_path out path)
     set(${out} "Z:${path}" PARENT_SCOPE)
 endfunction()
 
-set(TESSARINE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-set(TESSARINE_WINE_RUN ${PROJECT_SOURCE_DIR}/tests/host/probe/run-under-wine.sh ${TESSARINE_WINE64} ${TESSARINE_WINE_PREFIX})
+set(TESSARINE_WINE_SCRIPT ${PROJECT_SOURCE_DIR}/tests/host/probe/run-under-wine.sh ${TESSARINE_WINE64})
+set(TESSARINE_WINE_RUN ${TESSARINE_WINE_SCRIPT} ${CMAKE_BINARY_DIR}/wine-prefix)
+# The programs of one prefix share one Wine session, whose desktop has the display of the program
+# that started it; a program that needs a display therefore gets a prefix of its own.
+set(TESSARINE_WINE_DISPLAY_RUN ${TESSARINE_WINE_SCRIPT} ${CMAKE_BINARY_DIR}/wine-display-prefix)
 tessarine_windows_path(TESSARINE_WINDOWS_MODULE_PATH ${TESSARINE_WINDOWS_MODULE_FILE})
 tessarine_windows_path(TESSARINE_PROBE_REFERENCE_PATH ${TESSARINE_PROBE_REFERENCE})
 
 add_test(NAME WinePrefix COMMAND ${TESSARINE_WINE_RUN} --init)
+add_test(NAME WineDisplayPrefix COMMAND ${TESSARINE_WINE_DISPLAY_RUN} --init)
 add_test(NAME WindowsRawFactoryProbe COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_RAW_FACTORY_PROBE}
     ${TESSARINE_WINDOWS_MODULE_PATH} --compare-reference ${TESSARINE_PROBE_REFERENCE_PATH})
 add_test(NAME WindowsModuleProbe COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_MODULE_PROBE}
@@ -44,12 +48,14 @@ add_test(NAME WindowsModuleProbe COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDO
 set(TESSARINE_WINDOWS_DIALOG_TESTS "*WindowsSaveDialog*")
 add_test(NAME WindowsUnitTests COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_UNIT_TESTS}
     --gtest_filter=-${TESSARINE_WINDOWS_DIALOG_TESTS})
-add_test(NAME WindowsDialogTests COMMAND ${TESSARINE_WINE_RUN} --display ${TESSARINE_WINDOWS_UNIT_TESTS}
+add_test(NAME WindowsDialogTests COMMAND ${TESSARINE_WINE_DISPLAY_RUN} --display ${TESSARINE_WINDOWS_UNIT_TESTS}
     --gtest_filter=${TESSARINE_WINDOWS_DIALOG_TESTS})
 # The editor as drawn on Windows, left in the build tree for a look.
 tessarine_windows_path(TESSARINE_WINDOWS_EDITOR_PICTURE ${CMAKE_CURRENT_BINARY_DIR}/windows-editor.png)
 set_tests_properties(WindowsUnitTests PROPERTIES ENVIRONMENT "TESSARINE_EDITOR_PICTURE=${TESSARINE_WINDOWS_EDITOR_PICTURE}")
 
 set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 300)
+set_tests_properties(WineDisplayPrefix PROPERTIES FIXTURES_SETUP WineDisplayPrefix TIMEOUT 300)
 set_tests_properties(WindowsRawFactoryProbe PROPERTIES FIXTURES_REQUIRED "WinePrefix;LinuxProbeReference" TIMEOUT 300)
-set_tests_properties(WindowsModuleProbe WindowsUnitTests WindowsDialogTests PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300)
+set_tests_properties(WindowsModuleProbe WindowsUnitTests PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300)
+set_tests_properties(WindowsDialogTests PROPERTIES FIXTURES_REQUIRED WineDisplayPrefix TIMEOUT 300)

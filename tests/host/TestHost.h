@@ -51,7 +51,8 @@ void processInBlocks (juce::AudioPluginInstance& instance,
                       const std::function<int (int)>& blockSize);
 
 // Runs work on a thread of its own, as a host's audio thread, while this thread (the message
-// thread) keeps serving messages; returns when the work is done.
+// thread) keeps serving messages; returns when the work is done. Work that outlasts the tests'
+// wait deadline fails the test.
 void runOnAudioThread (const std::function<void()>& work);
 
 // True when every sample of every channel is a finite number.

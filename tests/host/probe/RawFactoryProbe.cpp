@@ -604,14 +604,15 @@ int main (int argc, char** argv)
 
     auto getFactory = reinterpret_cast<IPluginFactory* (PLUGIN_API*) ()> (symbol ("GetPluginFactory"));
     check (getFactory != nullptr, "GetPluginFactory is exported");
-    if (getFactory != nullptr)
-        if (auto* factory = getFactory())
-        {
-            checkFactory (*factory);
-            checkInstance (*factory);
-            checkProcessing (*factory, reference);
-            factory->release();
-        }
+    auto* factory = getFactory != nullptr ? getFactory() : nullptr;
+    check (factory != nullptr, "GetPluginFactory gives a factory");
+    if (factory != nullptr)
+    {
+        checkFactory (*factory);
+        checkInstance (*factory);
+        checkProcessing (*factory, reference);
+        factory->release();
+    }
 
 #if defined(_WIN32)
     check (exitDll != nullptr && exitDll(), "module exit succeeds");

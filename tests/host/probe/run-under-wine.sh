@@ -48,7 +48,20 @@ if [ "$1" = "--display" ]; then
         exit 1
     fi
     export DISPLAY=":$number"
-    "$wine" "$@"
-    exit
 fi
-exec "$wine" "$@"
+
+# The Wine server and service processes that the program starts stay for a while after it, as
+# long as other programs use the prefix, and they inherit its output: a test reading that
+# output would last until the last of them ends. The program writes into a file instead, which
+# is shown once it has finished.
+output=$(mktemp)
+status=0
+"$wine" "$@" >"$output" 2>&1 </dev/null || status=$?
+cat "$output"
+# A program that crashes is ended by Wine's debugger, after its report, with status 0.
+if [ "$status" -eq 0 ] && grep -q '^wine: Unhandled' "$output"; then
+    echo "run-under-wine.sh: the program crashed" >&2
+    status=1
+fi
+rm -f "$output"
+exit "$status"
