@@ -39,6 +39,22 @@ file(GLOB TESSARINE_SOURCES CONFIGURE_DEPENDS
 list(FILTER TESSARINE_SOURCES EXCLUDE REGEX "/engine/(Vst3FactoryBridge|Vst3BlockSplittingComponent|WebViewHelperEntry)\\.cpp$")
 
 target_sources(${TESSARINE_PLUGIN} PRIVATE ${TESSARINE_SOURCES})
+
+# Faster code must give the same bits: nothing is compiled into fused multiply-add, whatever the
+# target processor.
+target_compile_options(${TESSARINE_PLUGIN} PRIVATE -ffp-contract=off)
+
+# The AVX2 kernels, chosen at run time: only their units are compiled with AVX2, without fused
+# multiply-add, so the SSE2 path stays for processors without AVX2 and both give the same bits.
+set(TESSARINE_AVX2_SOURCES ${PROJECT_SOURCE_DIR}/engine/MatrixReverb8x8Avx2.cpp)
+set(TESSARINE_AVX2_OPTIONS -mavx2 -mno-fma -ffp-contract=off)
+if(WIN32)
+    # GCC cannot keep the stack 32-byte aligned on Windows x64, so AVX registers spilled to it
+    # must not be moved with the aligned instructions.
+    list(APPEND TESSARINE_AVX2_OPTIONS -Wa,-muse-unaligned-vector-move)
+endif()
+set_source_files_properties(${TESSARINE_AVX2_SOURCES} TARGET_DIRECTORY ${TESSARINE_PLUGIN}
+    PROPERTIES COMPILE_OPTIONS "${TESSARINE_AVX2_OPTIONS}")
 target_include_directories(${TESSARINE_PLUGIN} PUBLIC ${PROJECT_SOURCE_DIR})
 
 target_compile_definitions(${TESSARINE_PLUGIN}

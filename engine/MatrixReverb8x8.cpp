@@ -50,7 +50,32 @@ float sumOfLanes (__m128 v) noexcept
     const __m128 halves = _mm_add_ps (v, _mm_movehl_ps (v, v));
     return _mm_cvtss_f32 (_mm_add_ss (halves, _mm_shuffle_ps (halves, halves, _MM_SHUFFLE (1, 1, 1, 1))));
 }
+
+bool detectAvx2() noexcept
+{
+    // Also true only where the operating system saves the AVX registers.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+const bool processorHasAvx2 = detectAvx2();
+MatrixReverb8x8::Kernel activeKernel = processorHasAvx2 ? MatrixReverb8x8::Kernel::avx2 : MatrixReverb8x8::Kernel::sse2;
 } // namespace
+
+bool MatrixReverb8x8::avx2Supported() noexcept
+{
+    return processorHasAvx2;
+}
+
+MatrixReverb8x8::Kernel MatrixReverb8x8::getKernel() noexcept
+{
+    return activeKernel;
+}
+
+void MatrixReverb8x8::setKernel (Kernel kernel) noexcept
+{
+    activeKernel = processorHasAvx2 ? kernel : Kernel::sse2;
+}
 
 void MatrixReverb8x8::prepare (float sampleRate)
 {
@@ -217,6 +242,108 @@ void MatrixReverb8x8::processBlock (const float* input,
     if (numSamples < 1)
         return;
 
+    if (activeKernel != Kernel::avx2 || ! fitsAvx2Kernel())
+    {
+        processFrames (input, size, feedback, pitch, modulation, brightness, offset, output, numSamples);
+        return;
+    }
+
+    Avx2State state = avx2State();
+    const Avx2Controls controls { input, size, feedback, pitch, modulation, brightness, offset, output };
+    MatrixReverb8x8Avx2::process (state, controls, numSamples, &runFramesForAvx2, this);
+    takeAvx2State (state);
+}
+
+bool MatrixReverb8x8::fitsAvx2Kernel() const noexcept
+{
+    // A batch writes eight slots of each buffer; the buffers of any rate the engine runs at are far longer.
+    constexpr int shortestBuffer = 2 * MatrixReverb8x8Avx2::batchFrames;
+    return SimpleDelay::runInStep (lines) && lines[0].size >= shortestBuffer && pitchShifter.buffer != nullptr
+           && pitchShifter.size >= shortestBuffer;
+}
+
+MatrixReverb8x8::Avx2State MatrixReverb8x8::avx2State() noexcept
+{
+    static_assert (PitchShifter::voiceCount == MatrixReverb8x8Avx2::numVoices && numLines == MatrixReverb8x8Avx2::numLines);
+    Avx2State state {};
+    auto& bank = state.lines;
+    for (int j = 0; j < numLines; ++j)
+    {
+        bank.buffer[j] = lines[j].buffer.get();
+        bank.delayTime[j] = delayTime[firstLineEntry + lineEntryStep * j];
+        state.lineOut[j] = lineOut[j];
+    }
+    bank.size = lines[0].size;
+    bank.writeIndex = lines[0].writeIndex;
+    bank.sampleRate = lines[0].sampleRate;
+    bank.longest = static_cast<float> (lines[0].maxDelaySamples);
+
+    auto& voices = state.pitch;
+    voices.buffer = pitchShifter.buffer.get();
+    voices.size = pitchShifter.size;
+    voices.writeIndex = pitchShifter.writeIndex;
+    for (int v = 0; v < PitchShifter::voiceCount; ++v)
+    {
+        voices.phase[v] = pitchShifter.phase[v];
+        voices.offset[v] = pitchShifter.offset[v];
+        voices.period[v] = pitchShifter.period[v];
+    }
+    voices.fadeLength = static_cast<float> (pitchShifter.fadeLength);
+    voices.fadeSlope = pitchShifter.fadeSlope;
+    voices.gain = pitchShifter.gain;
+    voices.lastPitchShift = pitchShifter.lastPitchShift;
+    voices.ratio = pitchShifter.ratio;
+
+    state.lowpass1 = lowpass1;
+    state.lowpass2 = lowpass2;
+    state.lowpassCoeff = lowpassCoeff;
+    state.cachedCutoff = cachedCutoff;
+    state.sizeScale = sizeScale;
+    state.twoPiOverFs = twoPiOverFs;
+    return state;
+}
+
+void MatrixReverb8x8::takeAvx2State (const Avx2State& state) noexcept
+{
+    for (int j = 0; j < numLines; ++j)
+    {
+        lines[j].writeIndex = state.lines.writeIndex;
+        lineOut[j] = state.lineOut[j];
+    }
+    pitchShifter.writeIndex = state.pitch.writeIndex;
+    for (int v = 0; v < PitchShifter::voiceCount; ++v)
+        pitchShifter.phase[v] = state.pitch.phase[v];
+    pitchShifter.lastPitchShift = state.pitch.lastPitchShift;
+    pitchShifter.ratio = state.pitch.ratio;
+    lowpass1 = state.lowpass1;
+    lowpass2 = state.lowpass2;
+    lowpassCoeff = state.lowpassCoeff;
+    cachedCutoff = state.cachedCutoff;
+}
+
+void MatrixReverb8x8::runFramesForAvx2 (void* reverb, Avx2State& state, const Avx2Controls& controls, int start, int count) noexcept
+{
+    auto& self = *static_cast<MatrixReverb8x8*> (reverb);
+    self.takeAvx2State (state);
+    const auto at = [start] (const float* control) { return control + start; };
+    self.processFrames (at (controls.input), at (controls.size), at (controls.feedback), at (controls.pitch),
+                        at (controls.modulation), at (controls.brightness), controls.offset, controls.output + start, count);
+    state = self.avx2State();
+}
+
+void MatrixReverb8x8::processFrames (const float* input,
+                                     const float* size,
+                                     const float* feedback,
+                                     const float* pitch,
+                                     const float* modulation,
+                                     const float* brightness,
+                                     float offset,
+                                     float* output,
+                                     int numSamples) noexcept
+{
+    if (numSamples < 1)
+        return;
+
     Block block (*this);
     PitchShifter* const shifters[1] = { &pitchShifter };
     PitchShifter::Running<1> shifter (shifters);
@@ -252,7 +379,9 @@ void MatrixReverb8x8::processPair (MatrixReverb8x8& left,
                                    float* outputRight,
                                    int numSamples) noexcept
 {
-    if (! SimpleDelay::runInStep (left.lines) || ! SimpleDelay::runInStep (right.lines)
+    // The AVX2 kernel fills its registers with the frames of one reverb; the SSE2 kernel with the
+    // lines and pitch voices of both.
+    if (activeKernel == Kernel::avx2 || ! SimpleDelay::runInStep (left.lines) || ! SimpleDelay::runInStep (right.lines)
         || ! PitchShifter::runInStep (left.pitchShifter, right.pitchShifter))
     {
         left.processBlock (inputLeft, size, feedback, pitch, modulation, brightness, offsetLeft, outputLeft, numSamples);

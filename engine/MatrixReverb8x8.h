@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/MatrixReverb8x8Avx2.h"
 #include "engine/PitchShifter.h"
 #include "engine/SimpleDelay.h"
 
@@ -47,6 +48,18 @@ public:
                              const float* modulation, const float* brightness, float offsetLeft, float offsetRight,
                              float* outputLeft, float* outputRight, int numSamples) noexcept;
 
+    // The kernel processBlock and processPair run: AVX2 on processors that have it, SSE2 on the
+    // others. Both give the same bits; tests run each in turn on the same input.
+    enum class Kernel
+    {
+        sse2,
+        avx2
+    };
+    static bool avx2Supported() noexcept;
+    static Kernel getKernel() noexcept;
+    // Chooses the kernel for every reverb; AVX2 only where the processor has it.
+    static void setKernel (Kernel kernel) noexcept;
+
     const SimpleDelay& getLine (int index) const noexcept { return lines[index]; }
     const PitchShifter& getPitchShifter() const noexcept { return pitchShifter; }
     float getLowpassCoefficient() const noexcept { return lowpassCoeff; }
@@ -56,6 +69,19 @@ public:
 
 private:
     class Block;
+    using Avx2State = MatrixReverb8x8Avx2::State;
+    using Avx2Controls = MatrixReverb8x8Avx2::Controls;
+
+    // processBlock with the SSE2 kernel, frame by frame.
+    void processFrames (const float* input, const float* size, const float* feedback, const float* pitch,
+                        const float* modulation, const float* brightness, float offset, float* output,
+                        int numSamples) noexcept;
+
+    // Whether this reverb's buffers let the AVX2 kernel run it.
+    bool fitsAvx2Kernel() const noexcept;
+    Avx2State avx2State() noexcept;
+    void takeAvx2State (const Avx2State& state) noexcept;
+    static void runFramesForAvx2 (void* reverb, Avx2State& state, const Avx2Controls& controls, int start, int count) noexcept;
 
     SimpleDelay lines[numLines];
     float lowpass1 = 0.0f;

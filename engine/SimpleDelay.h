@@ -124,6 +124,9 @@ public:
     const float* getBuffer() const noexcept { return buffer.get(); }
 
 private:
+    // The matrix reverb hands its lines to its AVX2 kernel as a plain copy of their state.
+    friend class MatrixReverb8x8;
+
     // processFrame's steps on a prepared line whose state the caller holds.
     static float step (float* history, int size, int& writeIndex, float sampleRate, float longest,
                        float input, float delaySeconds) noexcept

@@ -1,0 +1,359 @@
+// Compiled with -mavx2 -mno-fma -ffp-contract=off: every lane takes the operations of the SSE2
+// code, in the same order and unfused, so that both kernels give the same bits. Only
+// MatrixReverb8x8 calls in here, and only on processors with AVX2.
+#include "engine/MatrixReverb8x8Avx2.h"
+
+#include <immintrin.h>
+#include <math.h>
+
+namespace
+{
+using Lines = MatrixReverb8x8Avx2::Lines;
+using PitchVoices = MatrixReverb8x8Avx2::PitchVoices;
+using State = MatrixReverb8x8Avx2::State;
+using Controls = MatrixReverb8x8Avx2::Controls;
+
+constexpr int batch = MatrixReverb8x8Avx2::batchFrames;
+constexpr int numLines = MatrixReverb8x8Avx2::numLines;
+constexpr int numVoices = MatrixReverb8x8Avx2::numVoices;
+
+#define TESSARINE_KERNEL inline __attribute__ ((always_inline))
+
+TESSARINE_KERNEL __m256 hermite (__m256 ym1, __m256 y0, __m256 y1, __m256 y2, __m256 t) noexcept
+{
+    const __m256 half = _mm256_set1_ps (0.5f);
+    const __m256 c1 = _mm256_mul_ps (half, _mm256_sub_ps (y1, ym1));
+    const __m256 c2 = _mm256_add_ps (_mm256_sub_ps (_mm256_mul_ps (_mm256_set1_ps (2.0f), y1), _mm256_mul_ps (half, y2)),
+                                     _mm256_sub_ps (ym1, _mm256_mul_ps (_mm256_set1_ps (2.5f), y0)));
+    const __m256 c3 = _mm256_add_ps (_mm256_mul_ps (half, _mm256_sub_ps (y2, ym1)),
+                                     _mm256_mul_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (y0, y1)));
+    return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (c3, t), c2), t), c1), t), y0);
+}
+
+TESSARINE_KERNEL __m256 select (__m256 mask, __m256 ifSet, __m256 ifClear) noexcept
+{
+    return _mm256_blendv_ps (ifClear, ifSet, mask);
+}
+
+TESSARINE_KERNEL __m256 onlyWhere (__m256 mask, __m256 value) noexcept
+{
+    return _mm256_and_ps (mask, value);
+}
+
+// The four tap indexes i - 1 ... i + 2 of each lane, each brought into the buffer by one wrap as
+// the scalar read does.
+struct Taps
+{
+    __m256i index[4];
+};
+
+TESSARINE_KERNEL Taps wrappedTaps (__m256i whole, int size) noexcept
+{
+    const __m256i length = _mm256_set1_epi32 (size);
+    const __m256i last = _mm256_set1_epi32 (size - 1);
+    Taps taps;
+    const __m256i before = _mm256_sub_epi32 (whole, _mm256_set1_epi32 (1));
+    taps.index[0] = _mm256_add_epi32 (before, _mm256_and_si256 (_mm256_cmpgt_epi32 (_mm256_setzero_si256(), before), length));
+    for (int tap = 1; tap < 4; ++tap)
+    {
+        const __m256i i = _mm256_add_epi32 (whole, _mm256_set1_epi32 (tap - 1));
+        taps.index[tap] = _mm256_sub_epi32 (i, _mm256_and_si256 (_mm256_cmpgt_epi32 (i, last), length));
+    }
+    return taps;
+}
+
+// Line reads of the eight frames of a batch at positions 0 <= position <= size.
+TESSARINE_KERNEL __m256 readLine (const float* buffer, int size, __m256 position) noexcept
+{
+    const __m256i whole = _mm256_cvttps_epi32 (position);
+    const __m256 t = _mm256_sub_ps (position, _mm256_cvtepi32_ps (whole));
+
+    // Mostly the read position moves on by one sample per frame, as the write position does, and
+    // the taps of all frames lie side by side inside the buffer: four plain loads.
+    const __m256i fromFirst = _mm256_sub_epi32 (whole, _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
+    const int first = _mm256_cvtsi256_si32 (fromFirst);
+    const bool inStep = _mm256_movemask_epi8 (_mm256_cmpeq_epi32 (fromFirst, _mm256_set1_epi32 (first))) == -1;
+    if (inStep && first >= 1 && first + batch + 1 < size)
+    {
+        const float* taps = buffer + first - 1;
+        return hermite (_mm256_loadu_ps (taps), _mm256_loadu_ps (taps + 1), _mm256_loadu_ps (taps + 2),
+                        _mm256_loadu_ps (taps + 3), t);
+    }
+
+    const Taps taps = wrappedTaps (whole, size);
+    return hermite (_mm256_i32gather_ps (buffer, taps.index[0], 4), _mm256_i32gather_ps (buffer, taps.index[1], 4),
+                    _mm256_i32gather_ps (buffer, taps.index[2], 4), _mm256_i32gather_ps (buffer, taps.index[3], 4), t);
+}
+
+// Writes eight consecutive samples from slot `first` on, wrapping at the end of the buffer.
+TESSARINE_KERNEL void writeBatch (float* buffer, int size, int first, __m256 samples) noexcept
+{
+    if (first + batch <= size)
+    {
+        _mm256_storeu_ps (buffer + first, samples);
+        return;
+    }
+    float values[batch];
+    _mm256_storeu_ps (values, samples);
+    for (int k = 0; k < batch; ++k)
+        buffer[(first + k) % size] = values[k];
+}
+
+TESSARINE_KERNEL int advance (int index, int steps, int size) noexcept
+{
+    index += steps;
+    return index >= size ? index - size : index;
+}
+
+// The slots index + offset of the frames, wrapped into the buffer, as floats.
+TESSARINE_KERNEL __m256 frameSlots (int index, float offset, __m256 length) noexcept
+{
+    const __m256 slot = _mm256_add_ps (_mm256_set1_ps (static_cast<float> (index) + offset),
+                                       _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
+    return _mm256_sub_ps (slot, onlyWhere (_mm256_cmp_ps (slot, length, _CMP_GE_OQ), length));
+}
+
+// The pitch shifter's voices for the eight frames of a batch, their reads made before the batch's
+// inputs are written. The reads of frame k that land on slots frames 0 ... k of the batch write
+// take those inputs instead, as they would in frame order.
+class PitchBatch
+{
+public:
+    explicit PitchBatch (PitchVoices& voicesToRun) noexcept : voices (voicesToRun) {}
+
+    __m256 process (const float* pitchShift, __m256 input) noexcept
+    {
+        float phases[numVoices][batch];
+        advancePhases (pitchShift, phases);
+
+        const __m256 length = _mm256_set1_ps (static_cast<float> (voices.size));
+        const __m256 fade = _mm256_set1_ps (voices.fadeLength);
+        const __m256 fadeEnd = _mm256_sub_ps (length, fade);
+        const __m256 slope = _mm256_set1_ps (voices.fadeSlope);
+        const __m256 zero = _mm256_setzero_ps();
+        // The write position after each frame's write, where the voices' distances are measured.
+        const __m256 head = frameSlots (voices.writeIndex, 1.0f, length);
+
+        __m256 sum = zero;
+        for (int v = 0; v < numVoices; ++v)
+        {
+            __m256 position = _mm256_add_ps (_mm256_loadu_ps (phases[v]), _mm256_set1_ps (voices.offset[v]));
+            position = _mm256_sub_ps (position, onlyWhere (_mm256_cmp_ps (position, length, _CMP_GT_OQ), length));
+
+            __m256 distance = _mm256_sub_ps (head, position);
+            distance = _mm256_add_ps (distance, onlyWhere (_mm256_cmp_ps (distance, zero, _CMP_LT_OQ), length));
+            const __m256 rising = _mm256_cmp_ps (distance, fade, _CMP_LT_OQ);
+            const __m256 falling = _mm256_andnot_ps (rising, _mm256_cmp_ps (distance, fadeEnd, _CMP_GT_OQ));
+            const __m256 flat = _mm256_andnot_ps (_mm256_or_ps (rising, falling), _mm256_set1_ps (1.0f));
+            const __m256 weight = _mm256_or_ps (_mm256_or_ps (onlyWhere (rising, _mm256_mul_ps (distance, slope)),
+                                                              onlyWhere (falling, _mm256_mul_ps (_mm256_sub_ps (length, distance), slope))),
+                                                flat);
+
+            // Voices sum in order, from 0.
+            sum = _mm256_add_ps (sum, _mm256_mul_ps (read (position, input), weight));
+        }
+
+        writeBatch (voices.buffer, voices.size, voices.writeIndex, input);
+        voices.writeIndex = advance (voices.writeIndex, batch, voices.size);
+        return _mm256_mul_ps (sum, _mm256_set1_ps (voices.gain));
+    }
+
+private:
+    // The phase of each voice at each frame (before that frame's advance), advanced as the SSE2
+    // code does: both voices in one register, the ratio recomputed only when the shift changes.
+    void advancePhases (const float* pitchShift, float (&phases)[numVoices][batch]) noexcept
+    {
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 period = _mm_setr_ps (voices.period[0], voices.period[1], 1.0f, 1.0f);
+        __m128 phase = _mm_setr_ps (voices.phase[0], voices.phase[1], 0.0f, 0.0f);
+        for (int k = 0; k < batch; ++k)
+        {
+            if (pitchShift[k] != voices.lastPitchShift)
+            {
+                voices.lastPitchShift = pitchShift[k];
+                voices.ratio = exp2f (pitchShift[k] / 12.0f);
+            }
+            phases[0][k] = _mm_cvtss_f32 (phase);
+            phases[1][k] = _mm_cvtss_f32 (_mm_movehdup_ps (phase));
+
+            const __m128 advanced = _mm_add_ps (phase, _mm_set1_ps (voices.ratio));
+            const __m128 past = _mm_cmpge_ps (advanced, period);
+            const __m128 below = _mm_andnot_ps (past, _mm_cmplt_ps (advanced, zero));
+            phase = _mm_add_ps (_mm_sub_ps (advanced, _mm_and_ps (past, period)), _mm_and_ps (below, period));
+        }
+        voices.phase[0] = _mm_cvtss_f32 (phase);
+        voices.phase[1] = _mm_cvtss_f32 (_mm_movehdup_ps (phase));
+    }
+
+    __m256 read (__m256 position, __m256 input) const noexcept
+    {
+        const __m256i whole = _mm256_cvttps_epi32 (position);
+        const __m256 t = _mm256_sub_ps (position, _mm256_cvtepi32_ps (whole));
+        const Taps taps = wrappedTaps (whole, voices.size);
+
+        const __m256i length = _mm256_set1_epi32 (voices.size);
+        const __m256i firstWrite = _mm256_set1_epi32 (voices.writeIndex);
+        const __m256i framesWritten = _mm256_setr_epi32 (1, 2, 3, 4, 5, 6, 7, 8);
+        __m256 y[4];
+        for (int tap = 0; tap < 4; ++tap)
+        {
+            // Slot - first write slot, wrapped: frame k has written the slots 0 ... k.
+            __m256i fromWrite = _mm256_sub_epi32 (taps.index[tap], firstWrite);
+            fromWrite = _mm256_add_epi32 (fromWrite, _mm256_and_si256 (_mm256_cmpgt_epi32 (_mm256_setzero_si256(), fromWrite), length));
+            const __m256 written = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (framesWritten, fromWrite));
+            y[tap] = select (written, _mm256_permutevar8x32_ps (input, fromWrite), _mm256_i32gather_ps (voices.buffer, taps.index[tap], 4));
+        }
+        return hermite (y[0], y[1], y[2], y[3], t);
+    }
+
+    PitchVoices& voices;
+};
+
+// The two-pole low-pass of line 0 over the frames of a batch: the one recursion that runs
+// frame by frame.
+TESSARINE_KERNEL __m256 lowpass (State& state, __m256 mix, __m256 cutoff) noexcept
+{
+    float mixes[batch], cutoffs[batch], filtered[batch];
+    _mm256_storeu_ps (mixes, mix);
+    _mm256_storeu_ps (cutoffs, cutoff);
+    const bool steady = _mm256_movemask_ps (_mm256_cmp_ps (cutoff, _mm256_set1_ps (state.cachedCutoff), _CMP_NEQ_UQ)) == 0;
+
+    float pole1 = state.lowpass1, pole2 = state.lowpass2, coefficient = state.lowpassCoeff;
+    for (int k = 0; k < batch; ++k)
+    {
+        if (! steady && cutoffs[k] != state.cachedCutoff)
+        {
+            state.cachedCutoff = cutoffs[k];
+            coefficient = 1.0f - expf (-cutoffs[k] * state.twoPiOverFs);
+        }
+        pole1 = pole1 + (mixes[k] - pole1) * coefficient;
+        pole2 = pole2 + (pole1 - pole2) * coefficient;
+        filtered[k] = pole2;
+    }
+    state.lowpass1 = pole1;
+    state.lowpass2 = pole2;
+    state.lowpassCoeff = coefficient;
+    return _mm256_loadu_ps (filtered);
+}
+
+// The signed sums of the order-8 Hadamard matrix in the order the SSE2 code forms them: line m
+// paired with line m + 4, then m with m + 2, then m with m + 1.
+TESSARINE_KERNEL void hadamard (const __m256 (&in)[numLines], __m256 (&out)[numLines]) noexcept
+{
+    for (int half = 0; half < 2; ++half)
+    {
+        __m256 u[4];
+        for (int m = 0; m < 4; ++m)
+            u[m] = half == 0 ? _mm256_add_ps (in[m], in[m + 4]) : _mm256_sub_ps (in[m], in[m + 4]);
+        const __m256 a0 = _mm256_add_ps (u[0], u[2]), a1 = _mm256_add_ps (u[1], u[3]);
+        const __m256 a2 = _mm256_sub_ps (u[0], u[2]), a3 = _mm256_sub_ps (u[1], u[3]);
+        __m256* h = out + 4 * half;
+        h[0] = _mm256_add_ps (a0, a1);
+        h[1] = _mm256_sub_ps (a0, a1);
+        h[2] = _mm256_add_ps (a2, a3);
+        h[3] = _mm256_sub_ps (a2, a3);
+    }
+}
+
+// The output sum 0.25 (out0 + ... + out7), added in the SSE2 code's order.
+TESSARINE_KERNEL __m256 outputSum (const __m256 (&out)[numLines]) noexcept
+{
+    const __m256 u0 = _mm256_add_ps (out[0], out[4]), u1 = _mm256_add_ps (out[1], out[5]);
+    const __m256 u2 = _mm256_add_ps (out[2], out[6]), u3 = _mm256_add_ps (out[3], out[7]);
+    return _mm256_mul_ps (_mm256_set1_ps (0.25f), _mm256_add_ps (_mm256_add_ps (u0, u2), _mm256_add_ps (u1, u3)));
+}
+
+// Each line's outputs one frame later: frame k gets frame k - 1, frame 0 the last frame before.
+TESSARINE_KERNEL __m256 oneFrameLater (__m256 current, __m256 before) noexcept
+{
+    const __m256i rotate = _mm256_setr_epi32 (7, 0, 1, 2, 3, 4, 5, 6);
+    return _mm256_blend_ps (_mm256_permutevar8x32_ps (current, rotate), _mm256_permutevar8x32_ps (before, rotate), 0x01);
+}
+
+TESSARINE_KERNEL void lastFrames (const __m256 (&out)[numLines], float (&lineOut)[numLines]) noexcept
+{
+    for (int j = 0; j < numLines; ++j)
+        lineOut[j] = _mm256_cvtss_f32 (_mm256_permutevar8x32_ps (out[j], _mm256_set1_epi32 (batch - 1)));
+}
+} // namespace
+
+void MatrixReverb8x8Avx2::process (State& state, const Controls& controls, int numSamples, RunFrames runFrames,
+                                   void* context) noexcept
+{
+    Lines& lines = state.lines;
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 rate = _mm256_set1_ps (lines.sampleRate);
+    const __m256 longest = _mm256_set1_ps (lines.longest);
+    const __m256 lineLength = _mm256_set1_ps (static_cast<float> (lines.size));
+    const __m256 sizeGain = _mm256_set1_ps (state.sizeScale * 2.6667f);
+    const __m256 offset = _mm256_set1_ps (controls.offset);
+
+    // Each line's outputs of the last batch; the lowest lane of the first is the frame before.
+    __m256 previous[numLines];
+    auto takeLineOut = [&]
+    {
+        for (int j = 0; j < numLines; ++j)
+            previous[j] = _mm256_set1_ps (state.lineOut[j]);
+    };
+    takeLineOut();
+    PitchBatch pitch (state.pitch);
+
+    int k = 0;
+    for (; k + batch <= numSamples; k += batch)
+    {
+        const __m256 sizeFactor = _mm256_add_ps (_mm256_mul_ps (sizeGain, _mm256_loadu_ps (controls.size + k)), _mm256_set1_ps (0.2f));
+        const __m256 swing = _mm256_add_ps (offset, _mm256_loadu_ps (controls.modulation + k));
+        const __m256 slot = frameSlots (lines.writeIndex, 0.0f, lineLength);
+
+        // Every line's reads of the batch. Even lines lengthen by the swing, odd lines shorten.
+        __m256 out[numLines];
+        __m256 shortest = longest;
+        for (int j = 0; j < numLines; ++j)
+        {
+            const __m256 base = _mm256_mul_ps (_mm256_set1_ps (lines.delayTime[j]), sizeFactor);
+            const __m256 seconds = j % 2 == 0 ? _mm256_add_ps (base, swing) : _mm256_sub_ps (base, swing);
+            // Clamped to 0 ... longest; a NaN reads as 0 (maxps returns its second operand then).
+            const __m256 delay = _mm256_min_ps (_mm256_max_ps (_mm256_mul_ps (seconds, rate), zero), longest);
+            shortest = _mm256_min_ps (shortest, delay);
+            __m256 position = _mm256_sub_ps (slot, delay);
+            position = _mm256_add_ps (position, onlyWhere (_mm256_cmp_ps (position, zero, _CMP_LT_OQ), lineLength));
+            out[j] = readLine (lines.buffer[j], lines.size, position);
+        }
+        if (_mm256_movemask_ps (_mm256_cmp_ps (shortest, _mm256_set1_ps (shortestDelaySamples), _CMP_LT_OQ)) != 0)
+        {
+            lastFrames (previous, state.lineOut);
+            runFrames (context, state, controls, k, batch);
+            takeLineOut();
+            continue;
+        }
+
+        // Line 0: pitch shifter, mix and low-pass.
+        const __m256 direct = out[0];
+        const __m256 shifted = pitch.process (controls.pitch + k, direct);
+        const __m256 mix = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (0.85f), shifted), _mm256_mul_ps (_mm256_set1_ps (0.15f), direct));
+        const __m256 brightness = _mm256_loadu_ps (controls.brightness + k);
+        const __m256 cutoff = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (24980.0f), _mm256_mul_ps (brightness, brightness)),
+                                             _mm256_set1_ps (20.0f));
+        out[0] = lowpass (state, mix, cutoff);
+
+        _mm256_storeu_ps (controls.output + k, outputSum (out));
+
+        // Frame k's line inputs mix the line outputs of frame k - 1.
+        __m256 before[numLines], mixed[numLines];
+        for (int j = 0; j < numLines; ++j)
+            before[j] = oneFrameLater (out[j], previous[j]);
+        hadamard (before, mixed);
+        const __m256 feedback = _mm256_loadu_ps (controls.feedback + k);
+        const __m256 input = _mm256_loadu_ps (controls.input + k);
+        for (int j = 0; j < numLines; ++j)
+        {
+            writeBatch (lines.buffer[j], lines.size, lines.writeIndex, _mm256_add_ps (_mm256_mul_ps (mixed[j], feedback), input));
+            previous[j] = out[j];
+        }
+        lines.writeIndex = advance (lines.writeIndex, batch, lines.size);
+    }
+
+    lastFrames (previous, state.lineOut);
+    if (k < numSamples)
+        runFrames (context, state, controls, k, numSamples - k);
+}

@@ -1,0 +1,221 @@
+// The AVX2 and SSE2 kernels of the matrix reverb give the same bits: both run on the same input
+// with moving controls, for one reverb, for the two channels' pair and through the whole
+// processor, and every output sample must match bit for bit.
+#include "engine/MatrixReverb8x8.h"
+#include "engine/ParameterIds.h"
+#include "tests/engine/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using namespace tessarine::test;
+using Kernel = MatrixReverb8x8::Kernel;
+
+// Selects a kernel for the life of the object, then goes back to the processor's own choice.
+class KernelChoice
+{
+public:
+    explicit KernelChoice (Kernel kernel) : previous (MatrixReverb8x8::getKernel())
+    {
+        MatrixReverb8x8::setKernel (kernel);
+    }
+    ~KernelChoice() { MatrixReverb8x8::setKernel (previous); }
+
+private:
+    Kernel previous;
+};
+
+// Index of the first sample whose bits differ, or -1.
+long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+    for (size_t n = 0; n < a.size(); ++n)
+        if (std::memcmp (&a[n], &b[n], sizeof (float)) != 0)
+            return static_cast<long> (n);
+    return -1;
+}
+
+class KernelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! MatrixReverb8x8::avx2Supported())
+            GTEST_SKIP() << "this processor has no AVX2";
+    }
+};
+
+// Per-sample controls that move through every region: Size from 0 to 100 %, pitch from -12 to
+// +12 with a steady 0 (a voice then stays at the write head), the full modulation swing, a
+// steady and a moving brightness, and feedback up to the engine's largest.
+struct ControlSignals
+{
+    ControlSignals (size_t length, float sampleRate)
+        : input (whiteNoise (length, 0.9f, 7u)), inputRight (whiteNoise (length, 0.9f, 8u)), size (length),
+          feedback (length), pitch (length), modulation (length), brightness (length)
+    {
+        for (size_t k = 0; k < length; ++k)
+        {
+            const float x = static_cast<float> (k) / static_cast<float> (length);
+            size[k] = x < 0.5f ? 2.0f * x : 2.0f - 2.0f * x;
+            feedback[k] = 0.3535f * (x < 0.8f ? 1.0f : 0.5f);
+            pitch[k] = x < 0.2f ? 12.0f : (x < 0.4f ? 0.0f : -12.0f + 24.0f * x);
+            modulation[k] = 0.002f * std::sin (2.0f * static_cast<float> (M_PI) * 3.0f * static_cast<float> (k) / sampleRate);
+            brightness[k] = x < 0.3f ? 1.0f : 1.0f - x;
+        }
+    }
+
+    std::vector<float> input, inputRight, size, feedback, pitch, modulation, brightness;
+};
+
+struct ReverbCase
+{
+    float sampleRate;
+    int blockSize;
+    bool pair;
+};
+
+void PrintTo (const ReverbCase& c, std::ostream* os)
+{
+    *os << (c.pair ? "pair" : "single") << " at " << c.sampleRate << " Hz, blocks of " << c.blockSize;
+}
+
+class ReverbKernels : public KernelTest, public ::testing::WithParamInterface<ReverbCase>
+{
+};
+
+std::pair<std::vector<float>, std::vector<float>> runReverbs (Kernel kernel, const ReverbCase& c, const ControlSignals& s)
+{
+    const KernelChoice choice (kernel);
+    EXPECT_EQ (MatrixReverb8x8::getKernel(), kernel);
+    MatrixReverb8x8 left, right;
+    left.prepare (c.sampleRate);
+    right.prepare (c.sampleRate);
+
+    const size_t length = s.input.size();
+    std::vector<float> outLeft (length), outRight (length);
+    for (size_t start = 0; start < length; start += static_cast<size_t> (c.blockSize))
+    {
+        const int count = static_cast<int> (std::min (static_cast<size_t> (c.blockSize), length - start));
+        const auto at = [start] (const std::vector<float>& v) { return v.data() + start; };
+        if (c.pair)
+            MatrixReverb8x8::processPair (left, right, at (s.input), at (s.inputRight), at (s.size), at (s.feedback),
+                                          at (s.pitch), at (s.modulation), at (s.brightness), -0.0001f, 0.0001f,
+                                          outLeft.data() + start, outRight.data() + start, count);
+        else
+            left.processBlock (at (s.input), at (s.size), at (s.feedback), at (s.pitch), at (s.modulation),
+                               at (s.brightness), -0.0001f, outLeft.data() + start, count);
+    }
+    return { outLeft, outRight };
+}
+
+TEST_P (ReverbKernels, GiveTheSameBits)
+{
+    const auto c = GetParam();
+    const ControlSignals signals (static_cast<size_t> (3.0f * c.sampleRate), c.sampleRate);
+
+    const auto sse2 = runReverbs (Kernel::sse2, c, signals);
+    const auto avx2 = runReverbs (Kernel::avx2, c, signals);
+
+    ASSERT_GT (energy (sse2.first, 0, sse2.first.size()), 1.0);
+    EXPECT_EQ (firstDifference (sse2.first, avx2.first), -1);
+    EXPECT_EQ (firstDifference (sse2.second, avx2.second), -1);
+}
+
+// 44.1, 48 and 96 kHz in host-sized blocks and in blocks that leave frames after the batches;
+// at 4 kHz the shortest line delays fall below a batch, which then runs frame by frame.
+INSTANTIATE_TEST_SUITE_P (MatrixReverb,
+                          ReverbKernels,
+                          ::testing::Values (ReverbCase { 44100.0f, 512, true }, ReverbCase { 48000.0f, 64, true },
+                                             ReverbCase { 96000.0f, 333, true }, ReverbCase { 48000.0f, 1, false },
+                                             ReverbCase { 44100.0f, 37, false }, ReverbCase { 4000.0f, 64, true }));
+
+struct ProcessorCase
+{
+    int ins;
+    int outs;
+    double sampleRate;
+    int blockSize;
+};
+
+void PrintTo (const ProcessorCase& c, std::ostream* os)
+{
+    *os << c.ins << " in, " << c.outs << " out at " << c.sampleRate << " Hz, blocks of " << c.blockSize;
+}
+
+class ProcessorKernels : public KernelTest, public ::testing::WithParamInterface<ProcessorCase>
+{
+};
+
+// A fresh processor (its controls gliding from 0) fed noise while its parameters move every
+// 0.2 s, as an automating host would move them.
+Channels runProcessor (Kernel kernel, const ProcessorCase& c)
+{
+    using namespace morwendal;
+    const KernelChoice choice (kernel);
+    ProcessorHarness harness (c.ins, c.outs);
+    harness.prepare (c.sampleRate, c.blockSize);
+
+    struct Moves
+    {
+        float size, pitch, decay, brightness, frequency, depth, preDelay;
+    };
+    const Moves moves[] = { { 30.0f, 12.0f, 80.0f, 100.0f, 0.5f, 25.0f, 100.0f }, { 100.0f, 0.0f, 100.0f, 40.0f, 5.0f, 100.0f, -20.0f },
+                            { 0.0f, -12.0f, 0.0f, 0.0f, 0.05f, 100.0f, 0.0f },   { 60.0f, 7.0f, 95.0f, 75.0f, 2.0f, 50.0f, 3.0f } };
+
+    const auto segment = static_cast<size_t> (0.2 * c.sampleRate);
+    Channels output (static_cast<size_t> (c.outs));
+    for (int s = 0; s < 15; ++s)
+    {
+        const auto& m = moves[s % 4];
+        for (const auto& [id, value] : { std::pair { kParameter_Size, m.size }, { kParameter_Pitch, m.pitch },
+                                         { kParameter_Decay, m.decay }, { kParameter_Brightness, m.brightness },
+                                         { kParameter_Frequency, m.frequency }, { kParameter_Depth, m.depth },
+                                         { kParameter_PreDelay, m.preDelay } })
+            harness.set (id, value);
+        Channels input;
+        for (int ch = 0; ch < c.ins; ++ch)
+            input.push_back (whiteNoise (segment, 0.5f, static_cast<unsigned> (17 * s + ch + 1)));
+        const auto out = harness.process (input, c.blockSize);
+        for (size_t ch = 0; ch < output.size(); ++ch)
+            output[ch].insert (output[ch].end(), out[ch].begin(), out[ch].end());
+    }
+    return output;
+}
+
+TEST_P (ProcessorKernels, GiveTheSameBits)
+{
+    const auto c = GetParam();
+    const auto sse2 = runProcessor (Kernel::sse2, c);
+    const auto avx2 = runProcessor (Kernel::avx2, c);
+    for (size_t ch = 0; ch < sse2.size(); ++ch)
+    {
+        ASSERT_GT (energy (sse2[ch], 0, sse2[ch].size()), 1.0) << "channel " << ch;
+        EXPECT_EQ (firstDifference (sse2[ch], avx2[ch]), -1) << "channel " << ch;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockEngine,
+                          ProcessorKernels,
+                          ::testing::Values (ProcessorCase { 2, 2, 48000.0, 64 }, ProcessorCase { 2, 2, 44100.0, 512 },
+                                             ProcessorCase { 1, 2, 96000.0, 100 }, ProcessorCase { 1, 1, 48000.0, 480 },
+                                             ProcessorCase { 2, 2, 22050.0, 7 }));
+
+// The batches rely on the shortest line delay the engine sends: line 0's 19 ms at the smallest
+// Size factor 0.2, shortened by the largest swing (2 ms of modulation and the channel offset of
+// 0.1 ms). At 48 kHz that is 81.6 samples, at 44.1 kHz 75, far above what a batch needs, so
+// at the usual rates no batch falls back to frame by frame.
+TEST (MatrixReverb, ShortestLineDelayLeavesRoomForABatch)
+{
+    const float shortestSeconds = delayTime[7] * 0.2f - 0.002f - 0.0001f;
+    EXPECT_NEAR (shortestSeconds * 48000.0f, 81.6f, 0.01f);
+    EXPECT_GT (shortestSeconds * 44100.0f, MatrixReverb8x8Avx2::shortestDelaySamples);
+}
+} // namespace
