@@ -249,15 +249,18 @@ void MatrixReverb8x8::processBlock (const float* input,
     }
 
     Avx2State state = avx2State();
-    const Avx2Controls controls { input, size, feedback, pitch, modulation, brightness, offset, output };
-    MatrixReverb8x8Avx2::process (state, controls, numSamples, &runFramesForAvx2, this);
+    Avx2State* const states[1] = { &state };
+    const Avx2Controls controls[1] = { { input, size, feedback, pitch, modulation, brightness, offset, output } };
+    void* const contexts[1] = { this };
+    MatrixReverb8x8Avx2::process (states, controls, numSamples, &runFramesForAvx2, contexts);
     takeAvx2State (state);
 }
 
 bool MatrixReverb8x8::fitsAvx2Kernel() const noexcept
 {
-    // A batch writes eight slots of each buffer; the buffers of any rate the engine runs at are far longer.
-    constexpr int shortestBuffer = 2 * MatrixReverb8x8Avx2::batchFrames;
+    // A chunk writes up to 64 slots of each buffer; the buffers of any rate the engine runs at are
+    // far longer.
+    constexpr int shortestBuffer = 2 * MatrixReverb8x8Avx2::batchFrames * MatrixReverb8x8Avx2::maxChunkBatches;
     return SimpleDelay::runInStep (lines) && lines[0].size >= shortestBuffer && pitchShifter.buffer != nullptr
            && pitchShifter.size >= shortestBuffer;
 }
@@ -379,9 +382,25 @@ void MatrixReverb8x8::processPair (MatrixReverb8x8& left,
                                    float* outputRight,
                                    int numSamples) noexcept
 {
-    // The AVX2 kernel fills its registers with the frames of one reverb; the SSE2 kernel with the
-    // lines and pitch voices of both.
-    if (activeKernel == Kernel::avx2 || ! SimpleDelay::runInStep (left.lines) || ! SimpleDelay::runInStep (right.lines)
+    if (numSamples < 1)
+        return;
+
+    if (activeKernel == Kernel::avx2 && left.fitsAvx2Kernel() && right.fitsAvx2Kernel())
+    {
+        Avx2State leftState = left.avx2State(), rightState = right.avx2State();
+        Avx2State* const states[2] = { &leftState, &rightState };
+        const Avx2Controls controls[2] = {
+            { inputLeft, size, feedback, pitch, modulation, brightness, offsetLeft, outputLeft },
+            { inputRight, size, feedback, pitch, modulation, brightness, offsetRight, outputRight }
+        };
+        void* const contexts[2] = { &left, &right };
+        MatrixReverb8x8Avx2::process (states, controls, numSamples, &runFramesForAvx2, contexts);
+        left.takeAvx2State (leftState);
+        right.takeAvx2State (rightState);
+        return;
+    }
+
+    if (! SimpleDelay::runInStep (left.lines) || ! SimpleDelay::runInStep (right.lines)
         || ! PitchShifter::runInStep (left.pitchShifter, right.pitchShifter))
     {
         left.processBlock (inputLeft, size, feedback, pitch, modulation, brightness, offsetLeft, outputLeft, numSamples);

@@ -121,11 +121,9 @@ class PitchBatch
 public:
     explicit PitchBatch (PitchVoices& voicesToRun) noexcept : voices (voicesToRun) {}
 
-    __m256 process (const float* pitchShift, __m256 input) noexcept
+    // phases[v]: voice v's phase at each frame of the batch.
+    __m256 process (const float* const (&phases)[numVoices], __m256 input) noexcept
     {
-        float phases[numVoices][batch];
-        advancePhases (pitchShift, phases);
-
         const __m256 length = _mm256_set1_ps (static_cast<float> (voices.size));
         const __m256 fade = _mm256_set1_ps (voices.fadeLength);
         const __m256 fadeEnd = _mm256_sub_ps (length, fade);
@@ -159,32 +157,6 @@ public:
     }
 
 private:
-    // The phase of each voice at each frame (before that frame's advance), advanced as the SSE2
-    // code does: both voices in one register, the ratio recomputed only when the shift changes.
-    void advancePhases (const float* pitchShift, float (&phases)[numVoices][batch]) noexcept
-    {
-        const __m128 zero = _mm_setzero_ps();
-        const __m128 period = _mm_setr_ps (voices.period[0], voices.period[1], 1.0f, 1.0f);
-        __m128 phase = _mm_setr_ps (voices.phase[0], voices.phase[1], 0.0f, 0.0f);
-        for (int k = 0; k < batch; ++k)
-        {
-            if (pitchShift[k] != voices.lastPitchShift)
-            {
-                voices.lastPitchShift = pitchShift[k];
-                voices.ratio = exp2f (pitchShift[k] / 12.0f);
-            }
-            phases[0][k] = _mm_cvtss_f32 (phase);
-            phases[1][k] = _mm_cvtss_f32 (_mm_movehdup_ps (phase));
-
-            const __m128 advanced = _mm_add_ps (phase, _mm_set1_ps (voices.ratio));
-            const __m128 past = _mm_cmpge_ps (advanced, period);
-            const __m128 below = _mm_andnot_ps (past, _mm_cmplt_ps (advanced, zero));
-            phase = _mm_add_ps (_mm_sub_ps (advanced, _mm_and_ps (past, period)), _mm_and_ps (below, period));
-        }
-        voices.phase[0] = _mm_cvtss_f32 (phase);
-        voices.phase[1] = _mm_cvtss_f32 (_mm_movehdup_ps (phase));
-    }
-
     __m256 read (__m256 position, __m256 input) const noexcept
     {
         const __m256i whole = _mm256_cvttps_epi32 (position);
@@ -208,33 +180,6 @@ private:
 
     PitchVoices& voices;
 };
-
-// The two-pole low-pass of line 0 over the frames of a batch: the one recursion that runs
-// frame by frame.
-TESSARINE_KERNEL __m256 lowpass (State& state, __m256 mix, __m256 cutoff) noexcept
-{
-    float mixes[batch], cutoffs[batch], filtered[batch];
-    _mm256_storeu_ps (mixes, mix);
-    _mm256_storeu_ps (cutoffs, cutoff);
-    const bool steady = _mm256_movemask_ps (_mm256_cmp_ps (cutoff, _mm256_set1_ps (state.cachedCutoff), _CMP_NEQ_UQ)) == 0;
-
-    float pole1 = state.lowpass1, pole2 = state.lowpass2, coefficient = state.lowpassCoeff;
-    for (int k = 0; k < batch; ++k)
-    {
-        if (! steady && cutoffs[k] != state.cachedCutoff)
-        {
-            state.cachedCutoff = cutoffs[k];
-            coefficient = 1.0f - expf (-cutoffs[k] * state.twoPiOverFs);
-        }
-        pole1 = pole1 + (mixes[k] - pole1) * coefficient;
-        pole2 = pole2 + (pole1 - pole2) * coefficient;
-        filtered[k] = pole2;
-    }
-    state.lowpass1 = pole1;
-    state.lowpass2 = pole2;
-    state.lowpassCoeff = coefficient;
-    return _mm256_loadu_ps (filtered);
-}
 
 // The signed sums of the order-8 Hadamard matrix in the order the SSE2 code forms them: line m
 // paired with line m + 4, then m with m + 2, then m with m + 1.
@@ -275,85 +220,270 @@ TESSARINE_KERNEL void lastFrames (const __m256 (&out)[numLines], float (&lineOut
     for (int j = 0; j < numLines; ++j)
         lineOut[j] = _mm256_cvtss_f32 (_mm256_permutevar8x32_ps (out[j], _mm256_set1_epi32 (batch - 1)));
 }
-} // namespace
+constexpr int maxChunk = MatrixReverb8x8Avx2::maxChunkBatches * batch;
 
-void MatrixReverb8x8Avx2::process (State& state, const Controls& controls, int numSamples, RunFrames runFrames,
-                                   void* context) noexcept
+TESSARINE_KERNEL int smaller (int a, int b) noexcept
 {
-    Lines& lines = state.lines;
+    return a < b ? a : b;
+}
+
+// One reverb's part of a chunk: its state, and what the stages hand on, per frame of the chunk.
+struct Channel
+{
+    State* state;
+    const Controls* controls;
+    void* context;
+    // Each line's outputs of the last batch; the highest lane is the frame before the next batch.
+    __m256 previous[numLines];
+    alignas (32) float reads[numLines][maxChunk];
+    alignas (32) float phases[numVoices][maxChunk];
+    alignas (32) float mixes[maxChunk];
+    alignas (32) float cutoffs[maxChunk];
+    alignas (32) float filtered[maxChunk];
+
+    void takeLineOut() noexcept
+    {
+        for (int j = 0; j < numLines; ++j)
+            previous[j] = _mm256_set1_ps (state->lineOut[j]);
+    }
+
+    void giveLineOut() noexcept { lastFrames (previous, state->lineOut); }
+};
+
+// Stage 1: the line reads of batch b of the chunk, which starts at frame `first`. False when a
+// delay is too short for the batch's place in the chunk (its reads are then left unused).
+TESSARINE_KERNEL bool readLines (Channel& channel, int first, int b) noexcept
+{
+    const State& state = *channel.state;
+    const Lines& lines = state.lines;
+    const Controls& controls = *channel.controls;
+    const int frame = first + b * batch;
+
     const __m256 zero = _mm256_setzero_ps();
     const __m256 rate = _mm256_set1_ps (lines.sampleRate);
     const __m256 longest = _mm256_set1_ps (lines.longest);
-    const __m256 lineLength = _mm256_set1_ps (static_cast<float> (lines.size));
-    const __m256 sizeGain = _mm256_set1_ps (state.sizeScale * 2.6667f);
-    const __m256 offset = _mm256_set1_ps (controls.offset);
+    const __m256 length = _mm256_set1_ps (static_cast<float> (lines.size));
+    const __m256 sizeFactor = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (state.sizeScale * 2.6667f), _mm256_loadu_ps (controls.size + frame)),
+                                             _mm256_set1_ps (0.2f));
+    const __m256 swing = _mm256_add_ps (_mm256_set1_ps (controls.offset), _mm256_loadu_ps (controls.modulation + frame));
+    const __m256 slot = frameSlots (advance (lines.writeIndex, b * batch, lines.size), 0.0f, length);
 
-    // Each line's outputs of the last batch; the lowest lane of the first is the frame before.
-    __m256 previous[numLines];
-    auto takeLineOut = [&]
+    // Even lines lengthen by the swing, odd lines shorten.
+    __m256 shortest = longest;
+    for (int j = 0; j < numLines; ++j)
     {
-        for (int j = 0; j < numLines; ++j)
-            previous[j] = _mm256_set1_ps (state.lineOut[j]);
-    };
-    takeLineOut();
-    PitchBatch pitch (state.pitch);
+        const __m256 base = _mm256_mul_ps (_mm256_set1_ps (lines.delayTime[j]), sizeFactor);
+        const __m256 seconds = j % 2 == 0 ? _mm256_add_ps (base, swing) : _mm256_sub_ps (base, swing);
+        // Clamped to 0 ... longest; a NaN reads as 0 (maxps returns its second operand then).
+        const __m256 delay = _mm256_min_ps (_mm256_max_ps (_mm256_mul_ps (seconds, rate), zero), longest);
+        shortest = _mm256_min_ps (shortest, delay);
+        __m256 position = _mm256_sub_ps (slot, delay);
+        position = _mm256_add_ps (position, onlyWhere (_mm256_cmp_ps (position, zero, _CMP_LT_OQ), length));
+        _mm256_store_ps (channel.reads[j] + b * batch, readLine (lines.buffer[j], lines.size, position));
+    }
+    const __m256 required = _mm256_set1_ps (MatrixReverb8x8Avx2::shortestDelaySamples + static_cast<float> (b * batch));
+    return _mm256_movemask_ps (_mm256_cmp_ps (shortest, required, _CMP_LT_OQ)) == 0;
+}
+
+// Stage 2: each pitch voice's phase at each frame, before that frame's advance. The SSE2 code
+// advances a voice by (phase + ratio - (past ? period : 0)) + (below ? period : 0); as the phase
+// is never -0 and the period is positive, that is exactly the single sum or difference taken
+// here, so the recursion costs one addition per frame.
+template <int Channels>
+TESSARINE_KERNEL void advancePhases (Channel (&channels)[Channels], int first, int count) noexcept
+{
+    float ratio[Channels], lastShift[Channels], phase[Channels][numVoices], period[Channels][numVoices];
+    for (int c = 0; c < Channels; ++c)
+    {
+        const PitchVoices& voices = channels[c].state->pitch;
+        ratio[c] = voices.ratio;
+        lastShift[c] = voices.lastPitchShift;
+        for (int v = 0; v < numVoices; ++v)
+        {
+            phase[c][v] = voices.phase[v];
+            period[c][v] = voices.period[v];
+        }
+    }
+
+    for (int k = 0; k < count; ++k)
+        for (int c = 0; c < Channels; ++c)
+        {
+            // The ratio is a pure function of the shift; a steady pitch skips the exponential.
+            const float shift = channels[c].controls->pitch[first + k];
+            if (shift != lastShift[c])
+            {
+                lastShift[c] = shift;
+                ratio[c] = exp2f (shift / 12.0f);
+            }
+            for (int v = 0; v < numVoices; ++v)
+            {
+                channels[c].phases[v][k] = phase[c][v];
+                const float advanced = phase[c][v] + ratio[c];
+                phase[c][v] = advanced >= period[c][v] ? advanced - period[c][v]
+                                                       : (advanced < 0.0f ? advanced + period[c][v] : advanced);
+            }
+        }
+
+    for (int c = 0; c < Channels; ++c)
+    {
+        PitchVoices& voices = channels[c].state->pitch;
+        voices.ratio = ratio[c];
+        voices.lastPitchShift = lastShift[c];
+        for (int v = 0; v < numVoices; ++v)
+            voices.phase[v] = phase[c][v];
+    }
+}
+
+// Stage 3: line 0's pitch shifter and the mix of its direct and shifted output, and the
+// low-pass cutoff, for batch b of the chunk.
+TESSARINE_KERNEL void shiftAndMix (Channel& channel, PitchBatch& pitch, int first, int b) noexcept
+{
+    const int at = b * batch;
+    const __m256 direct = _mm256_load_ps (channel.reads[0] + at);
+    const float* const phases[numVoices] = { channel.phases[0] + at, channel.phases[1] + at };
+    const __m256 shifted = pitch.process (phases, direct);
+    _mm256_store_ps (channel.mixes + at, _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (0.85f), shifted),
+                                                        _mm256_mul_ps (_mm256_set1_ps (0.15f), direct)));
+
+    const __m256 brightness = _mm256_loadu_ps (channel.controls->brightness + first + at);
+    _mm256_store_ps (channel.cutoffs + at, _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (24980.0f), _mm256_mul_ps (brightness, brightness)),
+                                                          _mm256_set1_ps (20.0f)));
+}
+
+// Stage 4: the two-pole low-pass of line 0 over the chunk, the one recursion of the reverb.
+template <int Channels>
+TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int count) noexcept
+{
+    float pole1[Channels], pole2[Channels], coefficient[Channels], cachedCutoff[Channels];
+    for (int c = 0; c < Channels; ++c)
+    {
+        const State& state = *channels[c].state;
+        pole1[c] = state.lowpass1;
+        pole2[c] = state.lowpass2;
+        coefficient[c] = state.lowpassCoeff;
+        cachedCutoff[c] = state.cachedCutoff;
+    }
+
+    for (int k = 0; k < count; ++k)
+        for (int c = 0; c < Channels; ++c)
+        {
+            Channel& channel = channels[c];
+            if (channel.cutoffs[k] != cachedCutoff[c])
+            {
+                cachedCutoff[c] = channel.cutoffs[k];
+                coefficient[c] = 1.0f - expf (-channel.cutoffs[k] * channel.state->twoPiOverFs);
+            }
+            pole1[c] = pole1[c] + (channel.mixes[k] - pole1[c]) * coefficient[c];
+            pole2[c] = pole2[c] + (pole1[c] - pole2[c]) * coefficient[c];
+            channel.filtered[k] = pole2[c];
+        }
+
+    for (int c = 0; c < Channels; ++c)
+    {
+        State& state = *channels[c].state;
+        state.lowpass1 = pole1[c];
+        state.lowpass2 = pole2[c];
+        state.lowpassCoeff = coefficient[c];
+        state.cachedCutoff = cachedCutoff[c];
+    }
+}
+
+// Stage 5: the output and the line inputs of batch b of the chunk. Frame k's line inputs mix
+// the line outputs of frame k - 1.
+TESSARINE_KERNEL void mixLines (Channel& channel, int first, int b) noexcept
+{
+    const int at = b * batch;
+    const Controls& controls = *channel.controls;
+    Lines& lines = channel.state->lines;
+
+    __m256 out[numLines];
+    out[0] = _mm256_load_ps (channel.filtered + at);
+    for (int j = 1; j < numLines; ++j)
+        out[j] = _mm256_load_ps (channel.reads[j] + at);
+    _mm256_storeu_ps (controls.output + first + at, outputSum (out));
+
+    __m256 before[numLines], mixed[numLines];
+    for (int j = 0; j < numLines; ++j)
+        before[j] = oneFrameLater (out[j], channel.previous[j]);
+    hadamard (before, mixed);
+
+    const __m256 feedback = _mm256_loadu_ps (controls.feedback + first + at);
+    const __m256 input = _mm256_loadu_ps (controls.input + first + at);
+    const int slot = advance (lines.writeIndex, at, lines.size);
+    for (int j = 0; j < numLines; ++j)
+    {
+        writeBatch (lines.buffer[j], lines.size, slot, _mm256_add_ps (_mm256_mul_ps (mixed[j], feedback), input));
+        channel.previous[j] = out[j];
+    }
+}
+} // namespace
+
+template <int Channels>
+void MatrixReverb8x8Avx2::process (State* const (&states)[Channels], const Controls (&controls)[Channels], int numSamples,
+                                   RunFrames runFrames, void* const (&contexts)[Channels]) noexcept
+{
+    Channel channels[Channels];
+    for (int c = 0; c < Channels; ++c)
+    {
+        channels[c].state = states[c];
+        channels[c].controls = &controls[c];
+        channels[c].context = contexts[c];
+        channels[c].takeLineOut();
+    }
 
     int k = 0;
-    for (; k + batch <= numSamples; k += batch)
+    while (k + batch <= numSamples)
     {
-        const __m256 sizeFactor = _mm256_add_ps (_mm256_mul_ps (sizeGain, _mm256_loadu_ps (controls.size + k)), _mm256_set1_ps (0.2f));
-        const __m256 swing = _mm256_add_ps (offset, _mm256_loadu_ps (controls.modulation + k));
-        const __m256 slot = frameSlots (lines.writeIndex, 0.0f, lineLength);
-
-        // Every line's reads of the batch. Even lines lengthen by the swing, odd lines shorten.
-        __m256 out[numLines];
-        __m256 shortest = longest;
-        for (int j = 0; j < numLines; ++j)
+        const int available = smaller (maxChunkBatches, (numSamples - k) / batch);
+        int batches = 0;
+        while (batches < available)
         {
-            const __m256 base = _mm256_mul_ps (_mm256_set1_ps (lines.delayTime[j]), sizeFactor);
-            const __m256 seconds = j % 2 == 0 ? _mm256_add_ps (base, swing) : _mm256_sub_ps (base, swing);
-            // Clamped to 0 ... longest; a NaN reads as 0 (maxps returns its second operand then).
-            const __m256 delay = _mm256_min_ps (_mm256_max_ps (_mm256_mul_ps (seconds, rate), zero), longest);
-            shortest = _mm256_min_ps (shortest, delay);
-            __m256 position = _mm256_sub_ps (slot, delay);
-            position = _mm256_add_ps (position, onlyWhere (_mm256_cmp_ps (position, zero, _CMP_LT_OQ), lineLength));
-            out[j] = readLine (lines.buffer[j], lines.size, position);
+            bool fits = true;
+            for (auto& channel : channels)
+                fits = readLines (channel, k, batches) && fits;
+            if (! fits)
+                break;
+            ++batches;
         }
-        if (_mm256_movemask_ps (_mm256_cmp_ps (shortest, _mm256_set1_ps (shortestDelaySamples), _CMP_LT_OQ)) != 0)
+
+        if (batches == 0)
         {
-            lastFrames (previous, state.lineOut);
-            runFrames (context, state, controls, k, batch);
-            takeLineOut();
+            for (auto& channel : channels)
+            {
+                channel.giveLineOut();
+                runFrames (channel.context, *channel.state, *channel.controls, k, batch);
+                channel.takeLineOut();
+            }
+            k += batch;
             continue;
         }
 
-        // Line 0: pitch shifter, mix and low-pass.
-        const __m256 direct = out[0];
-        const __m256 shifted = pitch.process (controls.pitch + k, direct);
-        const __m256 mix = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (0.85f), shifted), _mm256_mul_ps (_mm256_set1_ps (0.15f), direct));
-        const __m256 brightness = _mm256_loadu_ps (controls.brightness + k);
-        const __m256 cutoff = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (24980.0f), _mm256_mul_ps (brightness, brightness)),
-                                             _mm256_set1_ps (20.0f));
-        out[0] = lowpass (state, mix, cutoff);
-
-        _mm256_storeu_ps (controls.output + k, outputSum (out));
-
-        // Frame k's line inputs mix the line outputs of frame k - 1.
-        __m256 before[numLines], mixed[numLines];
-        for (int j = 0; j < numLines; ++j)
-            before[j] = oneFrameLater (out[j], previous[j]);
-        hadamard (before, mixed);
-        const __m256 feedback = _mm256_loadu_ps (controls.feedback + k);
-        const __m256 input = _mm256_loadu_ps (controls.input + k);
-        for (int j = 0; j < numLines; ++j)
+        const int frames = batches * batch;
+        advancePhases (channels, k, frames);
+        for (auto& channel : channels)
         {
-            writeBatch (lines.buffer[j], lines.size, lines.writeIndex, _mm256_add_ps (_mm256_mul_ps (mixed[j], feedback), input));
-            previous[j] = out[j];
+            PitchBatch pitch (channel.state->pitch);
+            for (int b = 0; b < batches; ++b)
+                shiftAndMix (channel, pitch, k, b);
         }
-        lines.writeIndex = advance (lines.writeIndex, batch, lines.size);
+        lowpass (channels, frames);
+        for (auto& channel : channels)
+        {
+            for (int b = 0; b < batches; ++b)
+                mixLines (channel, k, b);
+            Lines& lines = channel.state->lines;
+            lines.writeIndex = advance (lines.writeIndex, frames, lines.size);
+        }
+        k += frames;
     }
 
-    lastFrames (previous, state.lineOut);
-    if (k < numSamples)
-        runFrames (context, state, controls, k, numSamples - k);
+    for (auto& channel : channels)
+    {
+        channel.giveLineOut();
+        if (k < numSamples)
+            runFrames (channel.context, *channel.state, *channel.controls, k, numSamples - k);
+    }
 }
+
+template void MatrixReverb8x8Avx2::process<1> (State* const (&)[1], const Controls (&)[1], int, RunFrames, void* const (&)[1]) noexcept;
+template void MatrixReverb8x8Avx2::process<2> (State* const (&)[2], const Controls (&)[2], int, RunFrames, void* const (&)[2]) noexcept;

@@ -1,9 +1,11 @@
 #pragma once
 
-// The AVX2 kernel of MatrixReverb8x8: each register holds eight consecutive frames of one line,
-// and a block runs in batches of eight frames. A batch makes all its line reads first (no line
-// reads a sample as young as the batch, see shortestDelaySamples), then the pitch shifter, the
-// low-pass recursion of line 0, the matrix and the writes.
+// The AVX2 kernel of MatrixReverb8x8: each register holds eight consecutive frames of one line.
+// A block runs in chunks of up to eight batches of eight frames, stage by stage: all line reads
+// of the chunk first (no line reads a sample as young as the chunk, see shortestDelaySamples),
+// then the pitch voices' phases, the pitch shifter, the low-pass recursion of line 0, and the
+// matrix with the line writes. The two recursions run over the whole chunk, for both channels at
+// once, so that they overlap instead of holding up every batch.
 //
 // The kernel sees the reverb only through the plain state below and hands frames it cannot batch
 // back to the SSE2 code through a function pointer. So no inline function of the SSE2 units is
@@ -15,11 +17,13 @@ struct MatrixReverb8x8Avx2
     static constexpr int numVoices = 2;
     static constexpr int batchFrames = 8;
 
-    // Frame k of a batch (k < 8) must read nothing that frames 0 ... k of the batch write. Its
-    // newest tap lies 2 samples past its read position, k - delay samples from the batch's first
-    // write slot, so every delay must exceed 7 + 2 samples; 10 leaves room for the rounding of the
-    // read position. A batch with a shorter delay runs frame by frame.
-    static constexpr float shortestDelaySamples = 10.0f;
+    // Frame k of a chunk must read nothing that frames 0 ... k of the chunk write. Its newest tap
+    // lies 2 samples past its read position, k - delay samples from the chunk's first write
+    // slot, so its delays must exceed k + 2 samples; k + 3 leaves room for the rounding of the
+    // read position. A chunk ends before a batch with a shorter delay; a first batch with a
+    // delay under shortestDelaySamples runs frame by frame.
+    static constexpr float shortestDelaySamples = batchFrames - 1 + 3;
+    static constexpr int maxChunkBatches = 8;
 
     // The eight lines, in step: one size and one write position.
     struct Lines
@@ -73,6 +77,10 @@ struct MatrixReverb8x8Avx2
     // from the State and leaving it there.
     using RunFrames = void (*) (void* context, State& state, const Controls& controls, int start, int count);
 
-    // Both buffers must hold at least 16 samples.
-    static void process (State& state, const Controls& controls, int numSamples, RunFrames runFrames, void* context) noexcept;
+    // One reverb, or the two channels' reverbs side by side, for numSamples frames; runFrames with
+    // each channel's context runs the frames that cannot be batched. Both buffers of every
+    // reverb must hold at least 16 samples.
+    template <int Channels>
+    static void process (State* const (&states)[Channels], const Controls (&controls)[Channels], int numSamples,
+                         RunFrames runFrames, void* const (&contexts)[Channels]) noexcept;
 };
