@@ -139,7 +139,7 @@ public:
     // The lines of one sample; runLines (in, delay, out) runs them four per register. Returns
     // line 0's output, the pitch shifter's input.
     template <typename RunLines>
-    float runLines (RunLines& lines, float input, float size, float feedback, float modulation, float offset) noexcept
+    [[gnu::always_inline]] float runLines (RunLines& lines, float input, float size, float feedback, float modulation, float offset) noexcept
     {
         const float sizeFactor = sizeScale * 2.6667f * size + 0.2f;
         const float swing = offset + modulation;
@@ -163,16 +163,13 @@ public:
 
     // The rest of the sample once the pitch shifter has run: the mix and the two-pole low-pass of
     // line 0, and the output.
-    float finish (float direct, float shifted, float brightness) noexcept
+    [[gnu::always_inline]] float finish (float direct, float shifted, float brightness) noexcept
     {
         const float mix = 0.85f * shifted + 0.15f * direct;
 
         const float cutoff = 24980.0f * (brightness * brightness) + 20.0f;
         if (cutoff != cutoffOfCoefficient)
-        {
-            cutoffOfCoefficient = cutoff;
-            coefficient = 1.0f - std::exp (-cutoff * twoPiOverFs);
-        }
+            recomputeCoefficient (cutoff);
         pole1 = pole1 + (mix - pole1) * coefficient;
         pole2 = pole2 + (pole1 - pole2) * coefficient;
         out[0] = _mm_move_ss (out[0], _mm_set_ss (pole2));
@@ -182,6 +179,13 @@ public:
 
 private:
     static float entry (int j) noexcept { return delayTime[firstLineEntry + lineEntryStep * j]; }
+
+    // Only while the brightness moves.
+    [[gnu::noinline]] void recomputeCoefficient (float cutoff) noexcept
+    {
+        cutoffOfCoefficient = cutoff;
+        coefficient = 1.0f - std::exp (-cutoff * twoPiOverFs);
+    }
 
     MatrixReverb8x8& reverb;
     __m128 out[2];

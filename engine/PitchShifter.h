@@ -86,7 +86,7 @@ public:
 
         // Writes one sample per channel and returns the sums of each channel's windowed voices;
         // pitchShift in semitones.
-        void processFrame (const float (&input)[Channels], float pitchShift, float (&output)[Channels]) noexcept
+        [[gnu::always_inline]] void processFrame (const float (&input)[Channels], float pitchShift, float (&output)[Channels]) noexcept
         {
             if (histories[0] == nullptr || size == 0)
             {

@@ -81,7 +81,7 @@ public:
         Bank& operator= (const Bank&) = delete;
 
         // Lines 4 group ... 4 group + 3 of one frame: writes their inputs and returns their outputs.
-        __m128 processGroup (size_t group, __m128 input, __m128 delaySeconds) noexcept
+        [[gnu::always_inline]] __m128 processGroup (size_t group, __m128 input, __m128 delaySeconds) noexcept
         {
             // d := delay x rate, clamped to 0 ... longest; a NaN reads as 0 (maxps returns its
             // second operand when the first is NaN).
