@@ -246,15 +246,15 @@ void MatrixReverb8x8::processBlock (const float* input,
     if (numSamples < 1)
         return;
 
+    const Controls controls[1] = { { input, size, feedback, pitch, modulation, brightness, offset, output } };
     if (activeKernel != Kernel::avx2 || ! fitsAvx2Kernel())
     {
-        processFrames (input, size, feedback, pitch, modulation, brightness, offset, output, numSamples);
+        processFrames (controls[0], 0, numSamples);
         return;
     }
 
     Avx2State state = avx2State();
     Avx2State* const states[1] = { &state };
-    const Avx2Controls controls[1] = { { input, size, feedback, pitch, modulation, brightness, offset, output } };
     void* const contexts[1] = { this };
     MatrixReverb8x8Avx2::process (states, controls, numSamples, &runFramesForAvx2, contexts);
     takeAvx2State (state);
@@ -328,35 +328,28 @@ void MatrixReverb8x8::takeAvx2State (const Avx2State& state) noexcept
     cachedCutoff = state.cachedCutoff;
 }
 
-void MatrixReverb8x8::runFramesForAvx2 (void* reverb, Avx2State& state, const Avx2Controls& controls, int start, int count) noexcept
+void MatrixReverb8x8::runFramesForAvx2 (void* reverb, Avx2State& state, const Controls& controls, int start, int count) noexcept
 {
     auto& self = *static_cast<MatrixReverb8x8*> (reverb);
     self.takeAvx2State (state);
-    const auto at = [start] (const float* control) { return control + start; };
-    self.processFrames (at (controls.input), at (controls.size), at (controls.feedback), at (controls.pitch),
-                        at (controls.modulation), at (controls.brightness), controls.offset, controls.output + start, count);
+    self.processFrames (controls, start, count);
     state = self.avx2State();
 }
 
-void MatrixReverb8x8::processFrames (const float* input,
-                                     const float* size,
-                                     const float* feedback,
-                                     const float* pitch,
-                                     const float* modulation,
-                                     const float* brightness,
-                                     float offset,
-                                     float* output,
-                                     int numSamples) noexcept
+void MatrixReverb8x8::processFrames (const Controls& controls, int start, int count) noexcept
 {
-    if (numSamples < 1)
-        return;
+    const float *input = controls.input + start, *size = controls.size + start, *feedback = controls.feedback + start,
+                *pitch = controls.pitch + start, *modulation = controls.modulation + start,
+                *brightness = controls.brightness + start;
+    float* const output = controls.output + start;
+    const float offset = controls.offset;
 
     Block block (*this);
     PitchShifter* const shifters[1] = { &pitchShifter };
     PitchShifter::Running<1> shifter (shifters);
     auto run = [&] (auto&& lines)
     {
-        for (int k = 0; k < numSamples; ++k)
+        for (int k = 0; k < count; ++k)
         {
             float direct[1] = { block.runLines (lines, input[k], size[k], feedback[k], modulation[k], offset) };
             float shifted[1];
@@ -393,7 +386,7 @@ void MatrixReverb8x8::processPair (MatrixReverb8x8& left,
     {
         Avx2State leftState = left.avx2State(), rightState = right.avx2State();
         Avx2State* const states[2] = { &leftState, &rightState };
-        const Avx2Controls controls[2] = {
+        const Controls controls[2] = {
             { inputLeft, size, feedback, pitch, modulation, brightness, offsetLeft, outputLeft },
             { inputRight, size, feedback, pitch, modulation, brightness, offsetRight, outputRight }
         };

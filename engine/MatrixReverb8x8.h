@@ -70,18 +70,16 @@ public:
 private:
     class Block;
     using Avx2State = MatrixReverb8x8Avx2::State;
-    using Avx2Controls = MatrixReverb8x8Avx2::Controls;
+    using Controls = MatrixReverb8x8Avx2::Controls;
 
-    // processBlock with the SSE2 kernel, frame by frame.
-    void processFrames (const float* input, const float* size, const float* feedback, const float* pitch,
-                        const float* modulation, const float* brightness, float offset, float* output,
-                        int numSamples) noexcept;
+    // processBlock's frames start ... start + count - 1 with the SSE2 kernel, frame by frame.
+    void processFrames (const Controls& controls, int start, int count) noexcept;
 
     // Whether this reverb's buffers let the AVX2 kernel run it.
     bool fitsAvx2Kernel() const noexcept;
     Avx2State avx2State() noexcept;
     void takeAvx2State (const Avx2State& state) noexcept;
-    static void runFramesForAvx2 (void* reverb, Avx2State& state, const Avx2Controls& controls, int start, int count) noexcept;
+    static void runFramesForAvx2 (void* reverb, Avx2State& state, const Controls& controls, int start, int count) noexcept;
 
     SimpleDelay lines[numLines];
     float lowpass1 = 0.0f;
