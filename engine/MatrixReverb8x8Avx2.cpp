@@ -289,11 +289,11 @@ TESSARINE_KERNEL bool readLines (Channel& channel, int first, int b) noexcept
 // advances a voice by (phase + ratio - (past ? period : 0)) + (below ? period : 0); as the phase
 // is never -0 and the period is positive, that is exactly the single sum or difference taken
 // here, so the recursion costs one addition per frame.
-template <int Channels>
+template <size_t Channels>
 TESSARINE_KERNEL void advancePhases (Channel (&channels)[Channels], int first, int count) noexcept
 {
     float ratio[Channels], lastShift[Channels], phase[Channels][numVoices], period[Channels][numVoices];
-    for (int c = 0; c < Channels; ++c)
+    for (size_t c = 0; c < Channels; ++c)
     {
         const PitchVoices& voices = channels[c].state->pitch;
         ratio[c] = voices.ratio;
@@ -306,7 +306,7 @@ TESSARINE_KERNEL void advancePhases (Channel (&channels)[Channels], int first, i
     }
 
     for (int k = 0; k < count; ++k)
-        for (int c = 0; c < Channels; ++c)
+        for (size_t c = 0; c < Channels; ++c)
         {
             // The ratio is a pure function of the shift; a steady pitch skips the exponential.
             const float shift = channels[c].controls->pitch[first + k];
@@ -324,7 +324,7 @@ TESSARINE_KERNEL void advancePhases (Channel (&channels)[Channels], int first, i
             }
         }
 
-    for (int c = 0; c < Channels; ++c)
+    for (size_t c = 0; c < Channels; ++c)
     {
         PitchVoices& voices = channels[c].state->pitch;
         voices.ratio = ratio[c];
@@ -351,11 +351,11 @@ TESSARINE_KERNEL void shiftAndMix (Channel& channel, PitchBatch& pitch, int firs
 }
 
 // Stage 4: the two-pole low-pass of line 0 over the chunk, the one recursion of the reverb.
-template <int Channels>
+template <size_t Channels>
 TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int count) noexcept
 {
     float pole1[Channels], pole2[Channels], coefficient[Channels], cachedCutoff[Channels];
-    for (int c = 0; c < Channels; ++c)
+    for (size_t c = 0; c < Channels; ++c)
     {
         const State& state = *channels[c].state;
         pole1[c] = state.lowpass1;
@@ -365,7 +365,7 @@ TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int count) noexcep
     }
 
     for (int k = 0; k < count; ++k)
-        for (int c = 0; c < Channels; ++c)
+        for (size_t c = 0; c < Channels; ++c)
         {
             Channel& channel = channels[c];
             if (channel.cutoffs[k] != cachedCutoff[c])
@@ -378,7 +378,7 @@ TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int count) noexcep
             channel.filtered[k] = pole2[c];
         }
 
-    for (int c = 0; c < Channels; ++c)
+    for (size_t c = 0; c < Channels; ++c)
     {
         State& state = *channels[c].state;
         state.lowpass1 = pole1[c];
@@ -418,12 +418,12 @@ TESSARINE_KERNEL void mixLines (Channel& channel, int first, int b) noexcept
 }
 } // namespace
 
-template <int Channels>
+template <size_t Channels>
 void MatrixReverb8x8Avx2::process (State* const (&states)[Channels], const Controls (&controls)[Channels], int numSamples,
                                    RunFrames runFrames, void* const (&contexts)[Channels]) noexcept
 {
     Channel channels[Channels];
-    for (int c = 0; c < Channels; ++c)
+    for (size_t c = 0; c < Channels; ++c)
     {
         channels[c].state = states[c];
         channels[c].controls = &controls[c];

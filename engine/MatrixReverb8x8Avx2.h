@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The AVX2 kernel of MatrixReverb8x8: each register holds eight consecutive frames of one line.
 // A block runs in chunks of up to eight batches of eight frames, stage by stage: all line reads
 // of the chunk first (no line reads a sample as young as the chunk, see shortestDelaySamples),
@@ -80,7 +82,7 @@ struct MatrixReverb8x8Avx2
     // One reverb, or the two channels' reverbs side by side, for numSamples frames; runFrames with
     // each channel's context runs the frames that cannot be batched. Both buffers of every
     // reverb must hold at least 16 samples.
-    template <int Channels>
+    template <size_t Channels>
     static void process (State* const (&states)[Channels], const Controls (&controls)[Channels], int numSamples,
                          RunFrames runFrames, void* const (&contexts)[Channels]) noexcept;
 };
