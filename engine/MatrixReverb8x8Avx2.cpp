@@ -129,27 +129,37 @@ public:
         const __m256 fadeEnd = _mm256_sub_ps (length, fade);
         const __m256 slope = _mm256_set1_ps (voices.fadeSlope);
         const __m256 zero = _mm256_setzero_ps();
+        const __m256 clearance = _mm256_set1_ps (12.0f);
         // The write position after each frame's write, where the voices' distances are measured.
         const __m256 head = frameSlots (voices.writeIndex, 1.0f, length);
 
-        __m256 sum = zero;
+        __m256 position[numVoices], weight[numVoices];
+        __m256 nearHead = _mm256_setzero_ps();
         for (int v = 0; v < numVoices; ++v)
         {
-            __m256 position = _mm256_add_ps (_mm256_loadu_ps (phases[v]), _mm256_set1_ps (voices.offset[v]));
-            position = _mm256_sub_ps (position, onlyWhere (_mm256_cmp_ps (position, length, _CMP_GT_OQ), length));
+            position[v] = _mm256_add_ps (_mm256_loadu_ps (phases[v]), _mm256_set1_ps (voices.offset[v]));
+            position[v] = _mm256_sub_ps (position[v], onlyWhere (_mm256_cmp_ps (position[v], length, _CMP_GT_OQ), length));
 
-            __m256 distance = _mm256_sub_ps (head, position);
+            __m256 distance = _mm256_sub_ps (head, position[v]);
             distance = _mm256_add_ps (distance, onlyWhere (_mm256_cmp_ps (distance, zero, _CMP_LT_OQ), length));
             const __m256 rising = _mm256_cmp_ps (distance, fade, _CMP_LT_OQ);
             const __m256 falling = _mm256_andnot_ps (rising, _mm256_cmp_ps (distance, fadeEnd, _CMP_GT_OQ));
             const __m256 flat = _mm256_andnot_ps (_mm256_or_ps (rising, falling), _mm256_set1_ps (1.0f));
-            const __m256 weight = _mm256_or_ps (_mm256_or_ps (onlyWhere (rising, _mm256_mul_ps (distance, slope)),
-                                                              onlyWhere (falling, _mm256_mul_ps (_mm256_sub_ps (length, distance), slope))),
-                                                flat);
+            weight[v] = _mm256_or_ps (_mm256_or_ps (onlyWhere (rising, _mm256_mul_ps (distance, slope)),
+                                                    onlyWhere (falling, _mm256_mul_ps (_mm256_sub_ps (length, distance), slope))),
+                                      flat);
 
-            // Voices sum in order, from 0.
-            sum = _mm256_add_ps (sum, _mm256_mul_ps (read (position, input), weight));
+            // Frame k's taps reach from 3 samples behind its position to 1 ahead: they can land on
+            // the slots frames 0 ... k write only within 11 samples of the write position.
+            nearHead = _mm256_or_ps (nearHead, _mm256_or_ps (_mm256_cmp_ps (distance, clearance, _CMP_LT_OQ),
+                                                             _mm256_cmp_ps (distance, _mm256_sub_ps (length, clearance), _CMP_GT_OQ)));
         }
+        const bool readsWrites = _mm256_movemask_ps (nearHead) != 0;
+
+        // Voices sum in order, from 0.
+        __m256 sum = zero;
+        for (int v = 0; v < numVoices; ++v)
+            sum = _mm256_add_ps (sum, _mm256_mul_ps (read (position[v], input, readsWrites), weight[v]));
 
         writeBatch (voices.buffer, voices.size, voices.writeIndex, input);
         voices.writeIndex = advance (voices.writeIndex, batch, voices.size);
@@ -157,25 +167,61 @@ public:
     }
 
 private:
-    __m256 read (__m256 position, __m256 input) const noexcept
+    __m256 read (__m256 position, __m256 input, bool readsWrites) const noexcept
     {
         const __m256i whole = _mm256_cvttps_epi32 (position);
         const __m256 t = _mm256_sub_ps (position, _mm256_cvtepi32_ps (whole));
         const Taps taps = wrappedTaps (whole, voices.size);
+        __m256 y[4];
+        readTaps (whole, taps, y);
+        if (readsWrites)
+            takeWrittenInputs (taps, input, y);
+        return hermite (y[0], y[1], y[2], y[3], t);
+    }
 
+    // The four taps of every frame. Away from the ends of the buffer they lie side by side: one
+    // load of four per frame and a transpose.
+    void readTaps (__m256i whole, const Taps& taps, __m256 (&y)[4]) const noexcept
+    {
+        const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (1), whole),
+                                                 _mm256_cmpgt_epi32 (whole, _mm256_set1_epi32 (voices.size - 3)));
+        if (_mm256_movemask_epi8 (outside) != 0)
+        {
+            for (int tap = 0; tap < 4; ++tap)
+                y[tap] = _mm256_i32gather_ps (voices.buffer, taps.index[tap], 4);
+            return;
+        }
+
+        alignas (32) int index[batch];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (index), whole);
+        const float* const before = voices.buffer - 1;
+        // Row r: the taps of frame r in the low half, of frame r + 4 in the high half.
+        __m256 row[4];
+        for (int r = 0; r < 4; ++r)
+            row[r] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (before + index[r])),
+                                           _mm_loadu_ps (before + index[r + 4]), 1);
+        const __m256 low01 = _mm256_unpacklo_ps (row[0], row[1]), high01 = _mm256_unpackhi_ps (row[0], row[1]);
+        const __m256 low23 = _mm256_unpacklo_ps (row[2], row[3]), high23 = _mm256_unpackhi_ps (row[2], row[3]);
+        y[0] = _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (1, 0, 1, 0));
+        y[1] = _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (3, 2, 3, 2));
+        y[2] = _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (1, 0, 1, 0));
+        y[3] = _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (3, 2, 3, 2));
+    }
+
+    // Taps on slots that frames 0 ... k of the batch write take frame k's view: those inputs.
+    void takeWrittenInputs (const Taps& taps, __m256 input, __m256 (&y)[4]) const noexcept
+    {
         const __m256i length = _mm256_set1_epi32 (voices.size);
         const __m256i firstWrite = _mm256_set1_epi32 (voices.writeIndex);
         const __m256i framesWritten = _mm256_setr_epi32 (1, 2, 3, 4, 5, 6, 7, 8);
-        __m256 y[4];
         for (int tap = 0; tap < 4; ++tap)
         {
             // Slot - first write slot, wrapped: frame k has written the slots 0 ... k.
             __m256i fromWrite = _mm256_sub_epi32 (taps.index[tap], firstWrite);
             fromWrite = _mm256_add_epi32 (fromWrite, _mm256_and_si256 (_mm256_cmpgt_epi32 (_mm256_setzero_si256(), fromWrite), length));
             const __m256 written = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (framesWritten, fromWrite));
-            y[tap] = select (written, _mm256_permutevar8x32_ps (input, fromWrite), _mm256_i32gather_ps (voices.buffer, taps.index[tap], 4));
+            y[tap] = select (written, _mm256_permutevar8x32_ps (input, fromWrite), y[tap]);
         }
-        return hermite (y[0], y[1], y[2], y[3], t);
     }
 
     PitchVoices& voices;
@@ -208,18 +254,6 @@ TESSARINE_KERNEL __m256 outputSum (const __m256 (&out)[numLines]) noexcept
     return _mm256_mul_ps (_mm256_set1_ps (0.25f), _mm256_add_ps (_mm256_add_ps (u0, u2), _mm256_add_ps (u1, u3)));
 }
 
-// Each line's outputs one frame later: frame k gets frame k - 1, frame 0 the last frame before.
-TESSARINE_KERNEL __m256 oneFrameLater (__m256 current, __m256 before) noexcept
-{
-    const __m256i rotate = _mm256_setr_epi32 (7, 0, 1, 2, 3, 4, 5, 6);
-    return _mm256_blend_ps (_mm256_permutevar8x32_ps (current, rotate), _mm256_permutevar8x32_ps (before, rotate), 0x01);
-}
-
-TESSARINE_KERNEL void lastFrames (const __m256 (&out)[numLines], float (&lineOut)[numLines]) noexcept
-{
-    for (int j = 0; j < numLines; ++j)
-        lineOut[j] = _mm256_cvtss_f32 (_mm256_permutevar8x32_ps (out[j], _mm256_set1_epi32 (batch - 1)));
-}
 constexpr int maxChunk = MatrixReverb8x8Avx2::maxChunkBatches * batch;
 
 TESSARINE_KERNEL int smaller (int a, int b) noexcept
@@ -233,21 +267,38 @@ struct Channel
     State* state;
     const Controls* controls;
     void* context;
-    // Each line's outputs of the last batch; the highest lane is the frame before the next batch.
-    __m256 previous[numLines];
-    alignas (32) float reads[numLines][maxChunk];
+
+    // Frame k of the chunk sits at [lead + k]; [lead - 1] holds the frame before the chunk.
+    static constexpr int lead = batch;
+    // The line reads; line 0's are its direct output, the pitch shifter's input.
+    alignas (32) float reads[numLines][lead + maxChunk];
+    // Line 0's output after the low-pass.
+    alignas (32) float filtered[lead + maxChunk];
     alignas (32) float phases[numVoices][maxChunk];
     alignas (32) float mixes[maxChunk];
     alignas (32) float cutoffs[maxChunk];
-    alignas (32) float filtered[maxChunk];
+
+    // Line j's outputs, which feed the matrix.
+    float* lineOutputs (int j) noexcept { return j == 0 ? filtered : reads[j]; }
 
     void takeLineOut() noexcept
     {
         for (int j = 0; j < numLines; ++j)
-            previous[j] = _mm256_set1_ps (state->lineOut[j]);
+            lineOutputs (j)[lead - 1] = state->lineOut[j];
     }
 
-    void giveLineOut() noexcept { lastFrames (previous, state->lineOut); }
+    void giveLineOut() noexcept
+    {
+        for (int j = 0; j < numLines; ++j)
+            state->lineOut[j] = lineOutputs (j)[lead - 1];
+    }
+
+    // After a chunk of `count` frames its last frame is the one before the next.
+    void endChunk (int count) noexcept
+    {
+        for (int j = 0; j < numLines; ++j)
+            lineOutputs (j)[lead - 1] = lineOutputs (j)[lead + count - 1];
+    }
 };
 
 // Stage 1: the line reads of batch b of the chunk, which starts at frame `first`. False when a
@@ -279,7 +330,7 @@ TESSARINE_KERNEL bool readLines (Channel& channel, int first, int b) noexcept
         shortest = _mm256_min_ps (shortest, delay);
         __m256 position = _mm256_sub_ps (slot, delay);
         position = _mm256_add_ps (position, onlyWhere (_mm256_cmp_ps (position, zero, _CMP_LT_OQ), length));
-        _mm256_store_ps (channel.reads[j] + b * batch, readLine (lines.buffer[j], lines.size, position));
+        _mm256_store_ps (channel.reads[j] + Channel::lead + b * batch, readLine (lines.buffer[j], lines.size, position));
     }
     const __m256 required = _mm256_set1_ps (MatrixReverb8x8Avx2::shortestDelaySamples + static_cast<float> (b * batch));
     return _mm256_movemask_ps (_mm256_cmp_ps (shortest, required, _CMP_LT_OQ)) == 0;
@@ -339,7 +390,7 @@ TESSARINE_KERNEL void advancePhases (Channel (&channels)[Channels], int first, i
 TESSARINE_KERNEL void shiftAndMix (Channel& channel, PitchBatch& pitch, int first, int b) noexcept
 {
     const int at = b * batch;
-    const __m256 direct = _mm256_load_ps (channel.reads[0] + at);
+    const __m256 direct = _mm256_load_ps (channel.reads[0] + Channel::lead + at);
     const float* const phases[numVoices] = { channel.phases[0] + at, channel.phases[1] + at };
     const __m256 shifted = pitch.process (phases, direct);
     _mm256_store_ps (channel.mixes + at, _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (0.85f), shifted),
@@ -375,7 +426,7 @@ TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int count) noexcep
             }
             pole1[c] = pole1[c] + (channel.mixes[k] - pole1[c]) * coefficient[c];
             pole2[c] = pole2[c] + (pole1[c] - pole2[c]) * coefficient[c];
-            channel.filtered[k] = pole2[c];
+            channel.filtered[Channel::lead + k] = pole2[c];
         }
 
     for (size_t c = 0; c < Channels; ++c)
@@ -396,25 +447,22 @@ TESSARINE_KERNEL void mixLines (Channel& channel, int first, int b) noexcept
     const Controls& controls = *channel.controls;
     Lines& lines = channel.state->lines;
 
-    __m256 out[numLines];
-    out[0] = _mm256_load_ps (channel.filtered + at);
-    for (int j = 1; j < numLines; ++j)
-        out[j] = _mm256_load_ps (channel.reads[j] + at);
-    _mm256_storeu_ps (controls.output + first + at, outputSum (out));
-
-    __m256 before[numLines], mixed[numLines];
+    // Each line's outputs of the batch's frames and, one frame behind, those the frames mix.
+    __m256 out[numLines], before[numLines], mixed[numLines];
     for (int j = 0; j < numLines; ++j)
-        before[j] = oneFrameLater (out[j], channel.previous[j]);
+    {
+        const float* outputs = channel.lineOutputs (j) + Channel::lead + at;
+        out[j] = _mm256_load_ps (outputs);
+        before[j] = _mm256_loadu_ps (outputs - 1);
+    }
+    _mm256_storeu_ps (controls.output + first + at, outputSum (out));
     hadamard (before, mixed);
 
     const __m256 feedback = _mm256_loadu_ps (controls.feedback + first + at);
     const __m256 input = _mm256_loadu_ps (controls.input + first + at);
     const int slot = advance (lines.writeIndex, at, lines.size);
     for (int j = 0; j < numLines; ++j)
-    {
         writeBatch (lines.buffer[j], lines.size, slot, _mm256_add_ps (_mm256_mul_ps (mixed[j], feedback), input));
-        channel.previous[j] = out[j];
-    }
 }
 } // namespace
 
@@ -471,6 +519,7 @@ void MatrixReverb8x8Avx2::process (State* const (&states)[Channels], const Contr
         {
             for (int b = 0; b < batches; ++b)
                 mixLines (channel, k, b);
+            channel.endChunk (frames);
             Lines& lines = channel.state->lines;
             lines.writeIndex = advance (lines.writeIndex, frames, lines.size);
         }
