@@ -1,5 +1,7 @@
 #include "engine/MatrixReverb8x8.h"
 
+#include "engine/SimdKernel.h"
+
 #include <emmintrin.h>
 
 #include <climits>
@@ -50,32 +52,7 @@ float sumOfLanes (__m128 v) noexcept
     const __m128 halves = _mm_add_ps (v, _mm_movehl_ps (v, v));
     return _mm_cvtss_f32 (_mm_add_ss (halves, _mm_shuffle_ps (halves, halves, _MM_SHUFFLE (1, 1, 1, 1))));
 }
-
-bool detectAvx2() noexcept
-{
-    // Also true only where the operating system saves the AVX registers.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}
-
-const bool processorHasAvx2 = detectAvx2();
-MatrixReverb8x8::Kernel activeKernel = processorHasAvx2 ? MatrixReverb8x8::Kernel::avx2 : MatrixReverb8x8::Kernel::sse2;
 } // namespace
-
-bool MatrixReverb8x8::avx2Supported() noexcept
-{
-    return processorHasAvx2;
-}
-
-MatrixReverb8x8::Kernel MatrixReverb8x8::getKernel() noexcept
-{
-    return activeKernel;
-}
-
-void MatrixReverb8x8::setKernel (Kernel kernel) noexcept
-{
-    activeKernel = processorHasAvx2 ? kernel : Kernel::sse2;
-}
 
 void MatrixReverb8x8::prepare (float sampleRate)
 {
@@ -247,7 +224,7 @@ void MatrixReverb8x8::processBlock (const float* input,
         return;
 
     const Controls controls[1] = { { input, size, feedback, pitch, modulation, brightness, offset, output } };
-    if (activeKernel != Kernel::avx2 || ! fitsAvx2Kernel())
+    if (! SimdKernel::avx2() || ! fitsAvx2Kernel())
     {
         processFrames (controls[0], 0, numSamples);
         return;
@@ -382,7 +359,7 @@ void MatrixReverb8x8::processPair (MatrixReverb8x8& left,
     if (numSamples < 1)
         return;
 
-    if (activeKernel == Kernel::avx2 && left.fitsAvx2Kernel() && right.fitsAvx2Kernel())
+    if (SimdKernel::avx2() && left.fitsAvx2Kernel() && right.fitsAvx2Kernel())
     {
         Avx2State leftState = left.avx2State(), rightState = right.avx2State();
         Avx2State* const states[2] = { &leftState, &rightState };

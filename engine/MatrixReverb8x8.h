@@ -48,18 +48,6 @@ public:
                              const float* modulation, const float* brightness, float offsetLeft, float offsetRight,
                              float* outputLeft, float* outputRight, int numSamples) noexcept;
 
-    // The kernel processBlock and processPair run: AVX2 on processors that have it, SSE2 on the
-    // others. Both give the same bits; tests run each in turn on the same input.
-    enum class Kernel
-    {
-        sse2,
-        avx2
-    };
-    static bool avx2Supported() noexcept;
-    static Kernel getKernel() noexcept;
-    // Chooses the kernel for every reverb; AVX2 only where the processor has it.
-    static void setKernel (Kernel kernel) noexcept;
-
     const SimpleDelay& getLine (int index) const noexcept { return lines[index]; }
     const PitchShifter& getPitchShifter() const noexcept { return pitchShifter; }
     float getLowpassCoefficient() const noexcept { return lowpassCoeff; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/HermiteInterpolation.h"
+#include "engine/SimpleDelayAvx2.h"
 
 #include <xmmintrin.h>
 
@@ -126,6 +127,11 @@ public:
 private:
     // The matrix reverb hands its lines to its AVX2 kernel as a plain copy of their state.
     friend class MatrixReverb8x8;
+
+    // The AVX2 kernel's samples that it cannot run eight at a time.
+    static void runSamplesForAvx2 (SimpleDelayAvx2::Line& line, const float* input, const float* delaySeconds, float* output,
+                                   int start, int count) noexcept;
+    static constexpr int minimumAvx2Size = 16;
 
     // processFrame's steps on a prepared line whose state the caller holds.
     static float step (float* history, int size, int& writeIndex, float sampleRate, float longest,

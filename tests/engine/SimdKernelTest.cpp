@@ -1,8 +1,10 @@
-// The AVX2 and SSE2 kernels of the matrix reverb give the same bits: both run on the same input
-// with moving controls, for one reverb, for the two channels' pair and through the whole
+// The AVX2 and SSE2 kernels give the same bits: both run on the same input with moving
+// controls, for one reverb, for the two channels' pair, for a delay line and through the whole
 // processor, and every output sample must match bit for bit.
 #include "engine/MatrixReverb8x8.h"
 #include "engine/ParameterIds.h"
+#include "engine/SimdKernel.h"
+#include "engine/SimpleDelay.h"
 #include "tests/engine/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +17,17 @@
 namespace
 {
 using namespace tessarine::test;
-using Kernel = MatrixReverb8x8::Kernel;
+using Kernel = SimdKernel::Choice;
 
 // Selects a kernel for the life of the object, then goes back to the processor's own choice.
 class KernelChoice
 {
 public:
-    explicit KernelChoice (Kernel kernel) : previous (MatrixReverb8x8::getKernel())
+    explicit KernelChoice (Kernel kernel) : previous (SimdKernel::get())
     {
-        MatrixReverb8x8::setKernel (kernel);
+        SimdKernel::set (kernel);
     }
-    ~KernelChoice() { MatrixReverb8x8::setKernel (previous); }
+    ~KernelChoice() { SimdKernel::set (previous); }
 
 private:
     Kernel previous;
@@ -47,7 +49,7 @@ class KernelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! MatrixReverb8x8::avx2Supported())
+        if (! SimdKernel::avx2Supported())
             GTEST_SKIP() << "this processor has no AVX2";
     }
 };
@@ -94,7 +96,7 @@ class ReverbKernels : public KernelTest, public ::testing::WithParamInterface<Re
 std::pair<std::vector<float>, std::vector<float>> runReverbs (Kernel kernel, const ReverbCase& c, const ControlSignals& s)
 {
     const KernelChoice choice (kernel);
-    EXPECT_EQ (MatrixReverb8x8::getKernel(), kernel);
+    EXPECT_EQ (SimdKernel::get(), kernel);
     MatrixReverb8x8 left, right;
     left.prepare (c.sampleRate);
     right.prepare (c.sampleRate);
@@ -136,6 +138,65 @@ INSTANTIATE_TEST_SUITE_P (MatrixReverb,
                           ::testing::Values (ReverbCase { 44100.0f, 512, true }, ReverbCase { 48000.0f, 64, true },
                                              ReverbCase { 96000.0f, 333, true }, ReverbCase { 48000.0f, 1, false },
                                              ReverbCase { 44100.0f, 37, false }, ReverbCase { 4000.0f, 64, true }));
+
+struct DelayCase
+{
+    float sampleRate;
+    int blockSize;
+    bool inPlace;
+};
+
+void PrintTo (const DelayCase& c, std::ostream* os)
+{
+    *os << c.sampleRate << " Hz, blocks of " << c.blockSize << (c.inPlace ? ", in place" : "");
+}
+
+class DelayKernels : public KernelTest, public ::testing::WithParamInterface<DelayCase>
+{
+};
+
+// A delay that sweeps from below 0 through every length to beyond the one-second capacity and
+// back, with jumps and stretches of whole and near-zero delays.
+std::vector<float> runDelay (Kernel kernel, const DelayCase& c, const std::vector<float>& input)
+{
+    const KernelChoice choice (kernel);
+    SimpleDelay line;
+    line.prepare (c.sampleRate);
+
+    const size_t length = input.size();
+    std::vector<float> delay (length);
+    for (size_t k = 0; k < length; ++k)
+    {
+        const float x = static_cast<float> (k) / static_cast<float> (length);
+        delay[k] = x < 0.1f ? 3.0f / c.sampleRate : -0.01f + 1.2f * std::abs (std::sin (7.0f * x));
+        if (k % 997 < 20)
+            delay[k] = static_cast<float> (k % 5) / c.sampleRate;
+    }
+
+    std::vector<float> output = input;
+    for (size_t start = 0; start < length; start += static_cast<size_t> (c.blockSize))
+    {
+        const int count = static_cast<int> (std::min (static_cast<size_t> (c.blockSize), length - start));
+        const float* source = c.inPlace ? output.data() + start : input.data() + start;
+        line.processBlock (source, delay.data() + start, output.data() + start, count);
+    }
+    return output;
+}
+
+TEST_P (DelayKernels, GiveTheSameBits)
+{
+    const auto c = GetParam();
+    const auto input = whiteNoise (static_cast<size_t> (4.0f * c.sampleRate), 0.9f, 3u);
+    const auto sse2 = runDelay (Kernel::sse2, c, input);
+    const auto avx2 = runDelay (Kernel::avx2, c, input);
+    ASSERT_GT (energy (sse2, 0, sse2.size()), 1.0);
+    EXPECT_EQ (firstDifference (sse2, avx2), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P (DelayLine,
+                          DelayKernels,
+                          ::testing::Values (DelayCase { 48000.0f, 512, true }, DelayCase { 44100.0f, 64, false },
+                                             DelayCase { 96000.0f, 13, true }, DelayCase { 8000.0f, 1000, false }));
 
 struct ProcessorCase
 {
