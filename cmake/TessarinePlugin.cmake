@@ -46,7 +46,10 @@ target_compile_options(${TESSARINE_PLUGIN} PRIVATE -ffp-contract=off)
 
 # The AVX2 kernels, chosen at run time: only their units are compiled with AVX2, without fused
 # multiply-add, so the SSE2 path stays for processors without AVX2 and both give the same bits.
-set(TESSARINE_AVX2_SOURCES ${PROJECT_SOURCE_DIR}/engine/MatrixReverb8x8Avx2.cpp ${PROJECT_SOURCE_DIR}/engine/SimpleDelayAvx2.cpp)
+set(TESSARINE_AVX2_SOURCES
+    ${PROJECT_SOURCE_DIR}/engine/MatrixReverb8x8Avx2.cpp
+    ${PROJECT_SOURCE_DIR}/engine/SimpleDelayAvx2.cpp
+    ${PROJECT_SOURCE_DIR}/engine/SineLfoAvx2.cpp)
 set(TESSARINE_AVX2_OPTIONS -mavx2 -mno-fma -ffp-contract=off)
 if(WIN32)
     # GCC cannot keep the stack 32-byte aligned on Windows x64, so AVX registers spilled to it

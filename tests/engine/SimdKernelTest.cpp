@@ -5,6 +5,7 @@
 #include "engine/ParameterIds.h"
 #include "engine/SimdKernel.h"
 #include "engine/SimpleDelay.h"
+#include "engine/SineLfo.h"
 #include "tests/engine/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,30 @@ INSTANTIATE_TEST_SUITE_P (DelayLine,
                           DelayKernels,
                           ::testing::Values (DelayCase { 48000.0f, 512, true }, DelayCase { 44100.0f, 64, false },
                                              DelayCase { 96000.0f, 13, true }, DelayCase { 8000.0f, 1000, false }));
+
+// The oscillator at every frequency the engine sends and beyond, in blocks that end between batches.
+TEST_F (KernelTest, SineLfoGivesTheSameBits)
+{
+    const size_t length = 200000;
+    std::vector<float> frequency (length);
+    for (size_t k = 0; k < length; ++k)
+        frequency[k] = 0.05f + 400.0f * std::pow (static_cast<float> (k) / static_cast<float> (length), 3.0f);
+
+    auto run = [&] (Kernel kernel)
+    {
+        const KernelChoice choice (kernel);
+        SineLfo lfo;
+        lfo.incPerHz = 1.0f / 44100.0f;
+        std::vector<float> out (length);
+        for (size_t start = 0; start < length; start += 77)
+            lfo.processBlock (frequency.data() + start, out.data() + start, static_cast<int> (std::min<size_t> (77, length - start)));
+        return out;
+    };
+    const auto sse2 = run (Kernel::sse2);
+    const auto avx2 = run (Kernel::avx2);
+    ASSERT_GT (energy (sse2, 0, length), 1000.0);
+    EXPECT_EQ (firstDifference (sse2, avx2), -1);
+}
 
 struct ProcessorCase
 {
