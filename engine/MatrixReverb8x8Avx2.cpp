@@ -6,6 +6,7 @@
 #include "engine/HermiteInterpolationAvx2.h"
 
 #include <math.h>
+#include <string.h>
 
 namespace
 {
@@ -245,49 +246,68 @@ TESSARINE_KERNEL bool readLines (Channel& channel, int first, int b) noexcept
 // advances a voice by (phase + ratio - (past ? period : 0)) + (below ? period : 0); as the phase
 // is never -0 and the period is positive, that is exactly the single sum or difference taken
 // here, so the recursion costs one addition per frame.
-template <size_t Channels>
-TESSARINE_KERNEL void advancePhases (Channel (&channels)[Channels], int first, int count) noexcept
+TESSARINE_KERNEL void advancePhases (Channel& channel, int first, int count) noexcept
 {
-    float ratio[Channels], lastShift[Channels], phase[Channels][numVoices], period[Channels][numVoices];
-    for (size_t c = 0; c < Channels; ++c)
+    PitchVoices& voices = channel.state->pitch;
+    const float* const pitchShift = channel.controls->pitch + first;
+    float ratio = voices.ratio, lastShift = voices.lastPitchShift;
+    float phase[numVoices], period[numVoices];
+    for (int v = 0; v < numVoices; ++v)
     {
-        const PitchVoices& voices = channels[c].state->pitch;
-        ratio[c] = voices.ratio;
-        lastShift[c] = voices.lastPitchShift;
-        for (int v = 0; v < numVoices; ++v)
-        {
-            phase[c][v] = voices.phase[v];
-            period[c][v] = voices.period[v];
-        }
+        phase[v] = voices.phase[v];
+        period[v] = voices.period[v];
     }
 
     for (int k = 0; k < count; ++k)
-        for (size_t c = 0; c < Channels; ++c)
-        {
-            // The ratio is a pure function of the shift; a steady pitch skips the exponential.
-            const float shift = channels[c].controls->pitch[first + k];
-            if (shift != lastShift[c])
-            {
-                lastShift[c] = shift;
-                ratio[c] = exp2f (shift / 12.0f);
-            }
-            for (int v = 0; v < numVoices; ++v)
-            {
-                channels[c].phases[v][k] = phase[c][v];
-                const float advanced = phase[c][v] + ratio[c];
-                phase[c][v] = advanced >= period[c][v] ? advanced - period[c][v]
-                                                       : (advanced < 0.0f ? advanced + period[c][v] : advanced);
-            }
-        }
-
-    for (size_t c = 0; c < Channels; ++c)
     {
-        PitchVoices& voices = channels[c].state->pitch;
-        voices.ratio = ratio[c];
-        voices.lastPitchShift = lastShift[c];
+        // The ratio is a pure function of the shift; a steady pitch skips the exponential.
+        if (pitchShift[k] != lastShift)
+        {
+            lastShift = pitchShift[k];
+            ratio = exp2f (pitchShift[k] / 12.0f);
+        }
         for (int v = 0; v < numVoices; ++v)
-            voices.phase[v] = phase[c][v];
+        {
+            channel.phases[v][k] = phase[v];
+            const float advanced = phase[v] + ratio;
+            phase[v] = advanced >= period[v] ? advanced - period[v] : (advanced < 0.0f ? advanced + period[v] : advanced);
+        }
     }
+
+    voices.ratio = ratio;
+    voices.lastPitchShift = lastShift;
+    for (int v = 0; v < numVoices; ++v)
+        voices.phase[v] = phase[v];
+}
+
+// The two channels' voices move in step (they start together and follow the same pitch), so
+// one channel's phases normally serve both.
+TESSARINE_KERNEL bool voicesInStep (const Channel& a, const Channel& b) noexcept
+{
+    const PitchVoices& x = a.state->pitch;
+    const PitchVoices& y = b.state->pitch;
+    return a.controls->pitch == b.controls->pitch && memcmp (x.phase, y.phase, sizeof (x.phase)) == 0
+           && memcmp (x.period, y.period, sizeof (x.period)) == 0 && memcmp (&x.ratio, &y.ratio, sizeof (float)) == 0
+           && memcmp (&x.lastPitchShift, &y.lastPitchShift, sizeof (float)) == 0;
+}
+
+template <size_t Channels>
+TESSARINE_KERNEL void advanceAllPhases (Channel (&channels)[Channels], int first, int count) noexcept
+{
+    if (Channels == 2 && voicesInStep (channels[0], channels[1]))
+    {
+        advancePhases (channels[0], first, count);
+        const PitchVoices& from = channels[0].state->pitch;
+        PitchVoices& to = channels[Channels - 1].state->pitch;
+        memcpy (to.phase, from.phase, sizeof (to.phase));
+        to.ratio = from.ratio;
+        to.lastPitchShift = from.lastPitchShift;
+        for (int v = 0; v < numVoices; ++v)
+            memcpy (channels[Channels - 1].phases[v], channels[0].phases[v], sizeof (float) * static_cast<size_t> (count));
+        return;
+    }
+    for (auto& channel : channels)
+        advancePhases (channel, first, count);
 }
 
 // Stage 3: line 0's pitch shifter and the mix of its direct and shifted output, and the
@@ -412,7 +432,7 @@ void MatrixReverb8x8Avx2::process (State* const (&states)[Channels], const Contr
         }
 
         const int frames = batches * batch;
-        advancePhases (channels, k, frames);
+        advanceAllPhases (channels, k, frames);
         for (auto& channel : channels)
         {
             PitchBatch pitch (channel.state->pitch);

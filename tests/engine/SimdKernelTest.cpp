@@ -83,11 +83,14 @@ struct ReverbCase
     float sampleRate;
     int blockSize;
     bool pair;
+    // The right reverb runs some frames alone first, so the pair's lines and voices differ.
+    bool staggered = false;
 };
 
 void PrintTo (const ReverbCase& c, std::ostream* os)
 {
-    *os << (c.pair ? "pair" : "single") << " at " << c.sampleRate << " Hz, blocks of " << c.blockSize;
+    *os << (c.pair ? "pair" : "single") << (c.staggered ? " out of step" : "") << " at " << c.sampleRate
+        << " Hz, blocks of " << c.blockSize;
 }
 
 class ReverbKernels : public KernelTest, public ::testing::WithParamInterface<ReverbCase>
@@ -104,6 +107,9 @@ std::pair<std::vector<float>, std::vector<float>> runReverbs (Kernel kernel, con
 
     const size_t length = s.input.size();
     std::vector<float> outLeft (length), outRight (length);
+    if (c.staggered)
+        right.processBlock (s.inputRight.data(), s.size.data(), s.feedback.data(), s.pitch.data(), s.modulation.data(),
+                            s.brightness.data(), 0.0001f, outRight.data(), 333);
     for (size_t start = 0; start < length; start += static_cast<size_t> (c.blockSize))
     {
         const int count = static_cast<int> (std::min (static_cast<size_t> (c.blockSize), length - start));
@@ -138,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P (MatrixReverb,
                           ReverbKernels,
                           ::testing::Values (ReverbCase { 44100.0f, 512, true }, ReverbCase { 48000.0f, 64, true },
                                              ReverbCase { 96000.0f, 333, true }, ReverbCase { 48000.0f, 1, false },
-                                             ReverbCase { 44100.0f, 37, false }, ReverbCase { 4000.0f, 64, true }));
+                                             ReverbCase { 44100.0f, 37, false }, ReverbCase { 4000.0f, 64, true },
+                                             ReverbCase { 48000.0f, 64, true, true }));
 
 struct DelayCase
 {
