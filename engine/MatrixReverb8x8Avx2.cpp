@@ -312,8 +312,9 @@ TESSARINE_KERNEL void advanceAllPhases (Channel (&channels)[Channels], int first
 
 // Stage 3: line 0's pitch shifter and the mix of its direct and shifted output, and the
 // low-pass cutoff, for batch b of the chunk.
-TESSARINE_KERNEL void shiftAndMix (Channel& channel, PitchBatch& pitch, int first, int b) noexcept
+TESSARINE_KERNEL void shiftAndMix (Channel& channel, int first, int b) noexcept
 {
+    PitchBatch pitch (channel.state->pitch);
     const int at = b * batch;
     const __m256 direct = _mm256_load_ps (channel.reads[0] + Channel::lead + at);
     const float* const phases[numVoices] = { channel.phases[0] + at, channel.phases[1] + at };
@@ -326,9 +327,10 @@ TESSARINE_KERNEL void shiftAndMix (Channel& channel, PitchBatch& pitch, int firs
                                                           _mm256_set1_ps (20.0f)));
 }
 
-// Stage 4: the two-pole low-pass of line 0 over the chunk, the one recursion of the reverb.
+// Stage 4: the two-pole low-pass of line 0 over frames first ... first + count - 1 of the chunk,
+// the one recursion of the reverb.
 template <size_t Channels>
-TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int count) noexcept
+TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int first, int count) noexcept
 {
     float pole1[Channels], pole2[Channels], coefficient[Channels], cachedCutoff[Channels];
     for (size_t c = 0; c < Channels; ++c)
@@ -340,7 +342,7 @@ TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int count) noexcep
         cachedCutoff[c] = state.cachedCutoff;
     }
 
-    for (int k = 0; k < count; ++k)
+    for (int k = first; k < first + count; ++k)
         for (size_t c = 0; c < Channels; ++c)
         {
             Channel& channel = channels[c];
@@ -433,17 +435,22 @@ void MatrixReverb8x8Avx2::process (State* const (&states)[Channels], const Contr
 
         const int frames = batches * batch;
         advanceAllPhases (channels, k, frames);
-        for (auto& channel : channels)
+        // Batch by batch, the matrix one batch behind: the low-pass recursion then overlaps the
+        // next batch's pitch shifter, and the matrix reads low-pass outputs stored a batch earlier.
+        for (int b = 0; b <= batches; ++b)
         {
-            PitchBatch pitch (channel.state->pitch);
-            for (int b = 0; b < batches; ++b)
-                shiftAndMix (channel, pitch, k, b);
+            if (b < batches)
+            {
+                for (auto& channel : channels)
+                    shiftAndMix (channel, k, b);
+                lowpass (channels, b * batch, batch);
+            }
+            if (b > 0)
+                for (auto& channel : channels)
+                    mixLines (channel, k, b - 1);
         }
-        lowpass (channels, frames);
         for (auto& channel : channels)
         {
-            for (int b = 0; b < batches; ++b)
-                mixLines (channel, k, b);
             channel.endChunk (frames);
             Lines& lines = channel.state->lines;
             lines.writeIndex = advance (lines.writeIndex, frames, lines.size);
