@@ -77,27 +77,29 @@ private:
     {
         const __m256i whole = _mm256_cvttps_epi32 (position);
         const __m256 t = _mm256_sub_ps (position, _mm256_cvtepi32_ps (whole));
-        const Taps taps = wrappedTaps (whole, voices.size);
+
+        // Away from the ends of the buffer the taps lie side by side: one load of four per frame
+        // and a transpose. Near them, and near the write position, the taps' indexes are needed.
+        const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (1), whole),
+                                                 _mm256_cmpgt_epi32 (whole, _mm256_set1_epi32 (voices.size - 3)));
+        const bool wraps = _mm256_movemask_epi8 (outside) != 0;
         __m256 y[4];
-        readTaps (whole, taps, y);
-        if (readsWrites)
-            takeWrittenInputs (taps, input, y);
+        if (! wraps)
+            readTapsSideBySide (whole, y);
+        if (wraps || readsWrites)
+        {
+            const Taps taps = wrappedTaps (whole, voices.size);
+            if (wraps)
+                for (int tap = 0; tap < 4; ++tap)
+                    y[tap] = _mm256_i32gather_ps (voices.buffer, taps.index[tap], 4);
+            if (readsWrites)
+                takeWrittenInputs (taps, input, y);
+        }
         return hermite (y[0], y[1], y[2], y[3], t);
     }
 
-    // The four taps of every frame. Away from the ends of the buffer they lie side by side: one
-    // load of four per frame and a transpose.
-    void readTaps (__m256i whole, const Taps& taps, __m256 (&y)[4]) const noexcept
+    void readTapsSideBySide (__m256i whole, __m256 (&y)[4]) const noexcept
     {
-        const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (1), whole),
-                                                 _mm256_cmpgt_epi32 (whole, _mm256_set1_epi32 (voices.size - 3)));
-        if (_mm256_movemask_epi8 (outside) != 0)
-        {
-            for (int tap = 0; tap < 4; ++tap)
-                y[tap] = _mm256_i32gather_ps (voices.buffer, taps.index[tap], 4);
-            return;
-        }
-
         alignas (32) int index[batch];
         _mm256_store_si256 (reinterpret_cast<__m256i*> (index), whole);
         const float* const before = voices.buffer - 1;
@@ -280,6 +282,11 @@ TESSARINE_KERNEL void advancePhases (Channel& channel, int first, int count) noe
         voices.phase[v] = phase[v];
 }
 
+TESSARINE_KERNEL bool sameBits (float a, float b) noexcept
+{
+    return memcmp (&a, &b, sizeof (float)) == 0;
+}
+
 // The two channels' voices move in step (they start together and follow the same pitch), so
 // one channel's phases normally serve both.
 TESSARINE_KERNEL bool voicesInStep (const Channel& a, const Channel& b) noexcept
@@ -287,8 +294,8 @@ TESSARINE_KERNEL bool voicesInStep (const Channel& a, const Channel& b) noexcept
     const PitchVoices& x = a.state->pitch;
     const PitchVoices& y = b.state->pitch;
     return a.controls->pitch == b.controls->pitch && memcmp (x.phase, y.phase, sizeof (x.phase)) == 0
-           && memcmp (x.period, y.period, sizeof (x.period)) == 0 && memcmp (&x.ratio, &y.ratio, sizeof (float)) == 0
-           && memcmp (&x.lastPitchShift, &y.lastPitchShift, sizeof (float)) == 0;
+           && memcmp (x.period, y.period, sizeof (x.period)) == 0 && sameBits (x.ratio, y.ratio)
+           && sameBits (x.lastPitchShift, y.lastPitchShift);
 }
 
 template <size_t Channels>
@@ -349,7 +356,11 @@ TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int first, int cou
             if (channel.cutoffs[k] != cachedCutoff[c])
             {
                 cachedCutoff[c] = channel.cutoffs[k];
-                coefficient[c] = 1.0f - expf (-channel.cutoffs[k] * channel.state->twoPiOverFs);
+                // The coefficient is a function of the cutoff and the rate: while the brightness
+                // glides, the channels share each exponential.
+                const bool asFirst = c > 0 && sameBits (cachedCutoff[c], cachedCutoff[0])
+                                     && sameBits (channel.state->twoPiOverFs, channels[0].state->twoPiOverFs);
+                coefficient[c] = asFirst ? coefficient[0] : 1.0f - expf (-channel.cutoffs[k] * channel.state->twoPiOverFs);
             }
             pole1[c] = pole1[c] + (channel.mixes[k] - pole1[c]) * coefficient[c];
             pole2[c] = pole2[c] + (pole1[c] - pole2[c]) * coefficient[c];
