@@ -239,9 +239,8 @@ void MatrixReverb8x8::processBlock (const float* input,
 
 bool MatrixReverb8x8::fitsAvx2Kernel() const noexcept
 {
-    // A chunk writes up to 64 slots of each buffer; the buffers of any rate the engine runs at are
-    // far longer.
-    constexpr int shortestBuffer = 2 * MatrixReverb8x8Avx2::batchFrames * MatrixReverb8x8Avx2::maxChunkBatches;
+    // The buffers of any rate the engine runs at are far longer than the kernel needs.
+    constexpr int shortestBuffer = MatrixReverb8x8Avx2::minimumBufferSize;
     return SimpleDelay::runInStep (lines) && lines[0].size >= shortestBuffer && pitchShifter.buffer != nullptr
            && pitchShifter.size >= shortestBuffer;
 }

@@ -3,11 +3,11 @@
 #include <cstddef>
 
 // The AVX2 kernel of MatrixReverb8x8: each register holds eight consecutive frames of one line.
-// A block runs in chunks of up to eight batches of eight frames, stage by stage: all line reads
-// of the chunk first (no line reads a sample as young as the chunk, see shortestDelaySamples),
-// then the pitch voices' phases, the pitch shifter, the low-pass recursion of line 0, and the
-// matrix with the line writes. The two recursions run over the whole chunk, for both channels at
-// once, so that they overlap instead of holding up every batch.
+// A block runs in chunks of up to eight batches of eight frames. All line reads of a chunk come
+// first (no line reads a sample as young as the chunk, see shortestDelaySamples), then the pitch
+// voices' phases for the chunk; then, batch by batch, the pitch shifter, the low-pass recursion
+// of line 0 and, one batch behind, the matrix with the line writes. Both channels run together,
+// so that their recursions overlap with each other and with the next batch's work.
 //
 // The kernel sees the reverb only through the plain state below and hands frames it cannot batch
 // back to the SSE2 code through a function pointer. So no inline function of the SSE2 units is
@@ -80,8 +80,9 @@ struct MatrixReverb8x8Avx2
     using RunFrames = void (*) (void* context, State& state, const Controls& controls, int start, int count);
 
     // One reverb, or the two channels' reverbs side by side, for numSamples frames; runFrames with
-    // each channel's context runs the frames that cannot be batched. Both buffers of every
-    // reverb must hold at least 16 samples.
+    // each channel's context runs the frames that cannot be batched. The lines and the pitch
+    // buffer of every reverb must hold at least minimumBufferSize samples.
+    static constexpr int minimumBufferSize = 2 * batchFrames * maxChunkBatches;
     template <size_t Channels>
     static void process (State* const (&states)[Channels], const Controls (&controls)[Channels], int numSamples,
                          RunFrames runFrames, void* const (&contexts)[Channels]) noexcept;

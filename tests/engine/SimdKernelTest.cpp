@@ -301,14 +301,17 @@ INSTANTIATE_TEST_SUITE_P (BlockEngine,
                                              ProcessorCase { 1, 2, 96000.0, 100 }, ProcessorCase { 1, 1, 48000.0, 480 },
                                              ProcessorCase { 2, 2, 22050.0, 7 }));
 
-// The batches rely on the shortest line delay the engine sends: line 0's 19 ms at the smallest
-// Size factor 0.2, shortened by the largest swing (2 ms of modulation and the channel offset of
-// 0.1 ms). At 48 kHz that is 81.6 samples, at 44.1 kHz 75, far above what a batch needs, so
-// at the usual rates no batch falls back to frame by frame.
-TEST (MatrixReverb, ShortestLineDelayLeavesRoomForABatch)
+// Whole chunks need every line delay to leave room for them: frame k of a chunk must read
+// nothing that the chunk writes. The shortest delay the engine sends is line 0's 19 ms at the
+// smallest Size factor 0.2, shortened by the largest swing (2 ms of modulation and the channel
+// offset of 0.1 ms): 81.6 samples at 48 kHz, 75 at 44.1 kHz, enough for whole chunks of 64
+// frames at the usual rates.
+TEST (MatrixReverb, ShortestLineDelayLeavesRoomForWholeChunks)
 {
     const float shortestSeconds = delayTime[7] * 0.2f - 0.002f - 0.0001f;
     EXPECT_NEAR (shortestSeconds * 48000.0f, 81.6f, 0.01f);
-    EXPECT_GT (shortestSeconds * 44100.0f, MatrixReverb8x8Avx2::shortestDelaySamples);
+    const float wholeChunk = MatrixReverb8x8Avx2::shortestDelaySamples
+                             + static_cast<float> ((MatrixReverb8x8Avx2::maxChunkBatches - 1) * MatrixReverb8x8Avx2::batchFrames);
+    EXPECT_GT (shortestSeconds * 44100.0f, wholeChunk);
 }
 } // namespace
