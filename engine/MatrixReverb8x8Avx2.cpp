@@ -301,18 +301,19 @@ TESSARINE_KERNEL bool voicesInStep (const Channel& a, const Channel& b) noexcept
 template <size_t Channels>
 TESSARINE_KERNEL void advanceAllPhases (Channel (&channels)[Channels], int first, int count) noexcept
 {
-    if (Channels == 2 && voicesInStep (channels[0], channels[1]))
-    {
-        advancePhases (channels[0], first, count);
-        const PitchVoices& from = channels[0].state->pitch;
-        PitchVoices& to = channels[Channels - 1].state->pitch;
-        memcpy (to.phase, from.phase, sizeof (to.phase));
-        to.ratio = from.ratio;
-        to.lastPitchShift = from.lastPitchShift;
-        for (int v = 0; v < numVoices; ++v)
-            memcpy (channels[Channels - 1].phases[v], channels[0].phases[v], sizeof (float) * static_cast<size_t> (count));
-        return;
-    }
+    if constexpr (Channels == 2)
+        if (voicesInStep (channels[0], channels[1]))
+        {
+            advancePhases (channels[0], first, count);
+            const PitchVoices& from = channels[0].state->pitch;
+            PitchVoices& to = channels[1].state->pitch;
+            memcpy (to.phase, from.phase, sizeof (to.phase));
+            to.ratio = from.ratio;
+            to.lastPitchShift = from.lastPitchShift;
+            for (int v = 0; v < numVoices; ++v)
+                memcpy (channels[1].phases[v], channels[0].phases[v], sizeof (float) * static_cast<size_t> (count));
+            return;
+        }
     for (auto& channel : channels)
         advancePhases (channel, first, count);
 }
