@@ -8,9 +8,11 @@
 #include <math.h>
 #include <string.h>
 
+// Kept in the avx2 namespace, so that any of it left out of line is named as AVX2 code.
+namespace avx2
+{
 namespace
 {
-using namespace avx2;
 using Lines = MatrixReverb8x8Avx2::Lines;
 using PitchVoices = MatrixReverb8x8Avx2::PitchVoices;
 using State = MatrixReverb8x8Avx2::State;
@@ -404,6 +406,9 @@ TESSARINE_KERNEL void mixLines (Channel& channel, int first, int b) noexcept
         writeEight (lines.buffer[j], lines.size, slot, _mm256_add_ps (_mm256_mul_ps (mixed[j], feedback), input));
 }
 } // namespace
+} // namespace avx2
+
+using namespace avx2;
 
 template <size_t Channels>
 void MatrixReverb8x8Avx2::process (State* const (&states)[Channels], const Controls (&controls)[Channels], int numSamples,

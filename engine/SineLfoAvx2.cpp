@@ -4,8 +4,8 @@
 
 #include "engine/HermiteInterpolationAvx2.h"
 
-using namespace avx2;
-
+namespace avx2
+{
 namespace
 {
 TESSARINE_KERNEL __m256 tableAt (const SineLfoAvx2::Table& table, __m256 phase) noexcept
@@ -22,6 +22,9 @@ TESSARINE_KERNEL __m256 tableAt (const SineLfoAvx2::Table& table, __m256 phase) 
     return _mm256_add_ps (y0, _mm256_mul_ps (_mm256_sub_ps (position, _mm256_cvtepi32_ps (i)), _mm256_sub_ps (y1, y0)));
 }
 } // namespace
+} // namespace avx2
+
+using namespace avx2;
 
 void SineLfoAvx2::read (const Table& table, const float* phases, float* out, int numSamples) noexcept
 {
