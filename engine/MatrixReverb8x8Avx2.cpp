@@ -231,6 +231,7 @@ TESSARINE_KERNEL bool readLines (Channel& channel, int first, int b) noexcept
 
     // Even lines lengthen by the swing, odd lines shorten.
     __m256 shortest = longest;
+    #pragma GCC unroll 8
     for (int j = 0; j < numLines; ++j)
     {
         const __m256 base = _mm256_mul_ps (_mm256_set1_ps (lines.delayTime[j]), sizeFactor);
@@ -390,6 +391,7 @@ TESSARINE_KERNEL void mixLines (Channel& channel, int first, int b) noexcept
 
     // Each line's outputs of the batch's frames and, one frame behind, those the frames mix.
     __m256 out[numLines], before[numLines], mixed[numLines];
+    #pragma GCC unroll 8
     for (int j = 0; j < numLines; ++j)
     {
         const float* outputs = channel.lineOutputs (j) + Channel::lead + at;
@@ -402,6 +404,7 @@ TESSARINE_KERNEL void mixLines (Channel& channel, int first, int b) noexcept
     const __m256 feedback = _mm256_loadu_ps (controls.feedback + first + at);
     const __m256 input = _mm256_loadu_ps (controls.input + first + at);
     const int slot = advance (lines.writeIndex, at, lines.size);
+    #pragma GCC unroll 8
     for (int j = 0; j < numLines; ++j)
         writeEight (lines.buffer[j], lines.size, slot, _mm256_add_ps (_mm256_mul_ps (mixed[j], feedback), input));
 }
