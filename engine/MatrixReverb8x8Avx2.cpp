@@ -30,7 +30,7 @@ public:
     explicit PitchBatch (PitchVoices& voicesToRun) noexcept : voices (voicesToRun) {}
 
     // phases[v]: voice v's phase at each frame of the batch.
-    __m256 process (const float* const (&phases)[numVoices], __m256 input) noexcept
+    TESSARINE_KERNEL __m256 process (const float* const (&phases)[numVoices], __m256 input) noexcept
     {
         const __m256 length = _mm256_set1_ps (static_cast<float> (voices.size));
         const __m256 fade = _mm256_set1_ps (voices.fadeLength);
