@@ -248,7 +248,7 @@ bool MatrixReverb8x8::fitsAvx2Kernel() const noexcept
 MatrixReverb8x8::Avx2State MatrixReverb8x8::avx2State() noexcept
 {
     static_assert (PitchShifter::voiceCount == MatrixReverb8x8Avx2::numVoices && numLines == MatrixReverb8x8Avx2::numLines);
-    Avx2State state {};
+    Avx2State state;
     auto& bank = state.lines;
     for (int j = 0; j < numLines; ++j)
     {
