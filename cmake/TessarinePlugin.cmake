@@ -51,6 +51,10 @@ target_sources(${TESSARINE_PLUGIN} PRIVATE
     ${PROJECT_SOURCE_DIR}/editor/Morwendal_Editor.cpp
     ${PROJECT_SOURCE_DIR}/editor/Morwendal_EditorInfo.cpp
     ${PROJECT_SOURCE_DIR}/editor/Morwendal_Waveform.cpp)
+
+# Faster code must give the same bits: nothing is compiled into fused multiply-add, whatever the
+# target processor.
+target_compile_options(${TESSARINE_PLUGIN} PRIVATE -ffp-contract=off)
 target_include_directories(${TESSARINE_PLUGIN} PUBLIC ${PROJECT_SOURCE_DIR})
 
 target_compile_definitions(${TESSARINE_PLUGIN}

@@ -47,29 +47,13 @@ inline float hermiteReadCircular (const float* buffer, int size, float position)
     return hermiteInterpolate (buffer[im1], buffer[i0], buffer[i1], buffer[i2], t);
 }
 
-// hermiteReadCircular in four buffers of the same size, at one position each (0 <= position
-// <= size), one per lane.
-inline __m128 hermiteReadFourBuffers (const float* const* buffers, int size, __m128 position) noexcept
+// hermiteReadFourBuffers near the ends of the buffers, where the taps wrap: rare, and kept out of
+// line so that the common path stays small enough to inline everywhere.
+[[gnu::noinline, gnu::cold]] inline __m128 hermiteReadFourBuffersWrapping (const float* const* buffers, int size,
+                                                                          __m128i whole, __m128 t) noexcept
 {
-    const __m128i whole = _mm_cvttps_epi32 (position);
-    const __m128 t = _mm_sub_ps (position, _mm_cvtepi32_ps (whole));
     alignas (16) int index[4];
     _mm_store_si128 (reinterpret_cast<__m128i*> (index), whole);
-
-    // Away from the ends of the buffer the taps i - 1 ... i + 2 lie side by side: one load per
-    // lane, then a transpose gives one tap of every lane per register.
-    const __m128i outside = _mm_or_si128 (_mm_cmplt_epi32 (whole, _mm_set1_epi32 (1)),
-                                          _mm_cmpgt_epi32 (whole, _mm_set1_epi32 (size - 3)));
-    if (_mm_movemask_epi8 (outside) == 0)
-    {
-        __m128 ym1 = _mm_loadu_ps (buffers[0] + index[0] - 1);
-        __m128 y0 = _mm_loadu_ps (buffers[1] + index[1] - 1);
-        __m128 y1 = _mm_loadu_ps (buffers[2] + index[2] - 1);
-        __m128 y2 = _mm_loadu_ps (buffers[3] + index[3] - 1);
-        _MM_TRANSPOSE4_PS (ym1, y0, y1, y2);
-        return hermiteInterpolate (ym1, y0, y1, y2, t);
-    }
-
     auto tap = [&] (int offset)
     {
         float value[4];
@@ -82,6 +66,31 @@ inline __m128 hermiteReadFourBuffers (const float* const* buffers, int size, __m
         return _mm_setr_ps (value[0], value[1], value[2], value[3]);
     };
     return hermiteInterpolate (tap (-1), tap (0), tap (1), tap (2), t);
+}
+
+// hermiteReadCircular in four buffers of the same size, at one position each (0 <= position
+// <= size), one per lane. Always inlined: a link-time-optimised module otherwise keeps it out of
+// line in the reverb's per-sample loop.
+[[gnu::always_inline]] inline __m128 hermiteReadFourBuffers (const float* const* buffers, int size, __m128 position) noexcept
+{
+    const __m128i whole = _mm_cvttps_epi32 (position);
+    const __m128 t = _mm_sub_ps (position, _mm_cvtepi32_ps (whole));
+
+    // Away from the ends of the buffer the taps i - 1 ... i + 2 lie side by side: one load per
+    // lane, then a transpose gives one tap of every lane per register.
+    const __m128i outside = _mm_or_si128 (_mm_cmplt_epi32 (whole, _mm_set1_epi32 (1)),
+                                          _mm_cmpgt_epi32 (whole, _mm_set1_epi32 (size - 3)));
+    if (__builtin_expect (_mm_movemask_epi8 (outside) != 0, 0))
+        return hermiteReadFourBuffersWrapping (buffers, size, whole, t);
+
+    alignas (16) int index[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (index), whole);
+    __m128 ym1 = _mm_loadu_ps (buffers[0] + index[0] - 1);
+    __m128 y0 = _mm_loadu_ps (buffers[1] + index[1] - 1);
+    __m128 y1 = _mm_loadu_ps (buffers[2] + index[2] - 1);
+    __m128 y2 = _mm_loadu_ps (buffers[3] + index[3] - 1);
+    _MM_TRANSPOSE4_PS (ym1, y0, y1, y2);
+    return hermiteInterpolate (ym1, y0, y1, y2, t);
 }
 
 // hermiteReadCircular at four positions of one buffer (each 0 <= position <= size), one per lane.

@@ -1,5 +1,7 @@
 #include "engine/dsp/MatrixReverb8x8.h"
 
+#include "engine/dsp/SimdKernel.h"
+
 #include <emmintrin.h>
 
 #include <climits>
@@ -114,7 +116,7 @@ public:
     // The lines of one sample; runLines (in, delay, out) runs them four per register. Returns
     // line 0's output, the pitch shifter's input.
     template <typename RunLines>
-    float runLines (RunLines& lines, float input, float size, float feedback, float modulation, float offset) noexcept
+    [[gnu::always_inline]] float runLines (RunLines& lines, float input, float size, float feedback, float modulation, float offset) noexcept
     {
         const float sizeFactor = sizeScale * 2.6667f * size + 0.2f;
         const float swing = offset + modulation;
@@ -138,16 +140,13 @@ public:
 
     // The rest of the sample once the pitch shifter has run: the mix and the two-pole low-pass of
     // line 0, and the output.
-    float finish (float direct, float shifted, float brightness) noexcept
+    [[gnu::always_inline]] float finish (float direct, float shifted, float brightness) noexcept
     {
         const float mix = 0.85f * shifted + 0.15f * direct;
 
         const float cutoff = 24980.0f * (brightness * brightness) + 20.0f;
         if (cutoff != cutoffOfCoefficient)
-        {
-            cutoffOfCoefficient = cutoff;
-            coefficient = 1.0f - std::exp (-cutoff * twoPiOverFs);
-        }
+            recomputeCoefficient (cutoff);
         pole1 = pole1 + (mix - pole1) * coefficient;
         pole2 = pole2 + (pole1 - pole2) * coefficient;
         out[0] = _mm_move_ss (out[0], _mm_set_ss (pole2));
@@ -157,6 +156,13 @@ public:
 
 private:
     static float entry (int j) noexcept { return delayTime[firstLineEntry + lineEntryStep * j]; }
+
+    // Only while the brightness moves.
+    [[gnu::noinline]] void recomputeCoefficient (float cutoff) noexcept
+    {
+        cutoffOfCoefficient = cutoff;
+        coefficient = 1.0f - std::exp (-cutoff * twoPiOverFs);
+    }
 
     MatrixReverb8x8& reverb;
     __m128 out[2];
@@ -217,12 +223,109 @@ void MatrixReverb8x8::processBlock (const float* input,
     if (numSamples < 1)
         return;
 
+    const Controls controls[1] = { { input, size, feedback, pitch, modulation, brightness, offset, output } };
+    if (! SimdKernel::avx2() || ! fitsAvx2Kernel())
+    {
+        processFrames (controls[0], 0, numSamples);
+        return;
+    }
+
+    Avx2State state = avx2State();
+    Avx2State* const states[1] = { &state };
+    void* const contexts[1] = { this };
+    MatrixReverb8x8Avx2::process (states, controls, numSamples, &runFramesForAvx2, contexts);
+    takeAvx2State (state);
+}
+
+bool MatrixReverb8x8::fitsAvx2Kernel() const noexcept
+{
+    // The buffers of any rate the engine runs at are far longer than the kernel needs.
+    constexpr int shortestBuffer = MatrixReverb8x8Avx2::minimumBufferSize;
+    return SimpleDelay::runInStep (lines) && lines[0].size >= shortestBuffer && pitchShifter.buffer != nullptr
+           && pitchShifter.size >= shortestBuffer;
+}
+
+MatrixReverb8x8::Avx2State MatrixReverb8x8::avx2State() noexcept
+{
+    static_assert (PitchShifter::voiceCount == MatrixReverb8x8Avx2::numVoices && numLines == MatrixReverb8x8Avx2::numLines);
+    Avx2State state;
+    auto& bank = state.lines;
+    for (int j = 0; j < numLines; ++j)
+    {
+        bank.buffer[j] = lines[j].buffer.get();
+        bank.delayTime[j] = delayTime[firstLineEntry + lineEntryStep * j];
+        state.lineOut[j] = lineOut[j];
+    }
+    bank.size = lines[0].size;
+    bank.writeIndex = lines[0].writeIndex;
+    bank.sampleRate = lines[0].sampleRate;
+    bank.longest = static_cast<float> (lines[0].maxDelaySamples);
+
+    auto& voices = state.pitch;
+    voices.buffer = pitchShifter.buffer.get();
+    voices.size = pitchShifter.size;
+    voices.writeIndex = pitchShifter.writeIndex;
+    for (int v = 0; v < PitchShifter::voiceCount; ++v)
+    {
+        voices.phase[v] = pitchShifter.phase[v];
+        voices.offset[v] = pitchShifter.offset[v];
+        voices.period[v] = pitchShifter.period[v];
+    }
+    voices.fadeLength = static_cast<float> (pitchShifter.fadeLength);
+    voices.fadeSlope = pitchShifter.fadeSlope;
+    voices.gain = pitchShifter.gain;
+    voices.lastPitchShift = pitchShifter.lastPitchShift;
+    voices.ratio = pitchShifter.ratio;
+
+    state.lowpass1 = lowpass1;
+    state.lowpass2 = lowpass2;
+    state.lowpassCoeff = lowpassCoeff;
+    state.cachedCutoff = cachedCutoff;
+    state.sizeScale = sizeScale;
+    state.twoPiOverFs = twoPiOverFs;
+    return state;
+}
+
+void MatrixReverb8x8::takeAvx2State (const Avx2State& state) noexcept
+{
+    for (int j = 0; j < numLines; ++j)
+    {
+        lines[j].writeIndex = state.lines.writeIndex;
+        lineOut[j] = state.lineOut[j];
+    }
+    pitchShifter.writeIndex = state.pitch.writeIndex;
+    for (int v = 0; v < PitchShifter::voiceCount; ++v)
+        pitchShifter.phase[v] = state.pitch.phase[v];
+    pitchShifter.lastPitchShift = state.pitch.lastPitchShift;
+    pitchShifter.ratio = state.pitch.ratio;
+    lowpass1 = state.lowpass1;
+    lowpass2 = state.lowpass2;
+    lowpassCoeff = state.lowpassCoeff;
+    cachedCutoff = state.cachedCutoff;
+}
+
+void MatrixReverb8x8::runFramesForAvx2 (void* reverb, Avx2State& state, const Controls& controls, int start, int count) noexcept
+{
+    auto& self = *static_cast<MatrixReverb8x8*> (reverb);
+    self.takeAvx2State (state);
+    self.processFrames (controls, start, count);
+    state = self.avx2State();
+}
+
+void MatrixReverb8x8::processFrames (const Controls& controls, int start, int count) noexcept
+{
+    const float *input = controls.input + start, *size = controls.size + start, *feedback = controls.feedback + start,
+                *pitch = controls.pitch + start, *modulation = controls.modulation + start,
+                *brightness = controls.brightness + start;
+    float* const output = controls.output + start;
+    const float offset = controls.offset;
+
     Block block (*this);
     PitchShifter* const shifters[1] = { &pitchShifter };
     PitchShifter::Running<1> shifter (shifters);
     auto run = [&] (auto&& lines)
     {
-        for (int k = 0; k < numSamples; ++k)
+        for (int k = 0; k < count; ++k)
         {
             float direct[1] = { block.runLines (lines, input[k], size[k], feedback[k], modulation[k], offset) };
             float shifted[1];
@@ -252,6 +355,24 @@ void MatrixReverb8x8::processPair (MatrixReverb8x8& left,
                                    float* outputRight,
                                    int numSamples) noexcept
 {
+    if (numSamples < 1)
+        return;
+
+    if (SimdKernel::avx2() && left.fitsAvx2Kernel() && right.fitsAvx2Kernel())
+    {
+        Avx2State leftState = left.avx2State(), rightState = right.avx2State();
+        Avx2State* const states[2] = { &leftState, &rightState };
+        const Controls controls[2] = {
+            { inputLeft, size, feedback, pitch, modulation, brightness, offsetLeft, outputLeft },
+            { inputRight, size, feedback, pitch, modulation, brightness, offsetRight, outputRight }
+        };
+        void* const contexts[2] = { &left, &right };
+        MatrixReverb8x8Avx2::process (states, controls, numSamples, &runFramesForAvx2, contexts);
+        left.takeAvx2State (leftState);
+        right.takeAvx2State (rightState);
+        return;
+    }
+
     if (! SimpleDelay::runInStep (left.lines) || ! SimpleDelay::runInStep (right.lines)
         || ! PitchShifter::runInStep (left.pitchShifter, right.pitchShifter))
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/MatrixReverb8x8Avx2.h"
 #include "engine/dsp/PitchShifter.h"
 #include "engine/dsp/SimpleDelay.h"
 
@@ -56,6 +57,17 @@ public:
 
 private:
     class Block;
+    using Avx2State = MatrixReverb8x8Avx2::State;
+    using Controls = MatrixReverb8x8Avx2::Controls;
+
+    // processBlock's frames start ... start + count - 1 with the SSE2 kernel, frame by frame.
+    void processFrames (const Controls& controls, int start, int count) noexcept;
+
+    // Whether this reverb's buffers let the AVX2 kernel run it.
+    bool fitsAvx2Kernel() const noexcept;
+    Avx2State avx2State() noexcept;
+    void takeAvx2State (const Avx2State& state) noexcept;
+    static void runFramesForAvx2 (void* reverb, Avx2State& state, const Controls& controls, int start, int count) noexcept;
 
     SimpleDelay lines[numLines];
     float lowpass1 = 0.0f;

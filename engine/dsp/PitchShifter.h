@@ -86,7 +86,7 @@ public:
 
         // Writes one sample per channel and returns the sums of each channel's windowed voices;
         // pitchShift in semitones.
-        void processFrame (const float (&input)[Channels], float pitchShift, float (&output)[Channels]) noexcept
+        [[gnu::always_inline]] void processFrame (const float (&input)[Channels], float pitchShift, float (&output)[Channels]) noexcept
         {
             if (histories[0] == nullptr || size == 0)
             {
@@ -175,6 +175,9 @@ public:
     float getOffset (int voice) const noexcept { return offset[voice]; }
 
 private:
+    // The matrix reverb hands its shifter to its AVX2 kernel as a plain copy of the state.
+    friend class MatrixReverb8x8;
+
     std::unique_ptr<float[]> buffer;
     int size = 0;
     float gain = 1.0f;

@@ -1,5 +1,8 @@
 #include "engine/dsp/SimpleDelay.h"
 
+#include "engine/dsp/SimdKernel.h"
+#include "engine/dsp/SimpleDelayAvx2.h"
+
 #include <algorithm>
 #include <new>
 
@@ -27,6 +30,14 @@ void SimpleDelay::processBlock (const float* input, const float* delaySeconds, f
 {
     if (buffer == nullptr || numSamples < 1)
         return;
+
+    if (SimdKernel::avx2() && size >= minimumAvx2Size)
+    {
+        SimpleDelayAvx2::Line line { buffer.get(), size, writeIndex, sampleRate, static_cast<float> (maxDelaySamples) };
+        SimpleDelayAvx2::processBlock (line, input, delaySeconds, output, numSamples, &runSamplesForAvx2);
+        writeIndex = line.writeIndex;
+        return;
+    }
 
     // The state stays in registers for the block: the output may share memory with the input,
     // never with the line.
@@ -75,4 +86,11 @@ void SimpleDelay::processBlock (const float* input, const float* delaySeconds, f
     for (; k < numSamples; ++k)
         output[k] = step (history, size, position, sampleRate, longest, input[k], delaySeconds[k]);
     writeIndex = position;
+}
+
+void SimpleDelay::runSamplesForAvx2 (SimpleDelayAvx2::Line& line, const float* input, const float* delaySeconds, float* output,
+                                     int start, int count) noexcept
+{
+    for (int k = start; k < start + count; ++k)
+        output[k] = step (line.buffer, line.size, line.writeIndex, line.sampleRate, line.longest, input[k], delaySeconds[k]);
 }

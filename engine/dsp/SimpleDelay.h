@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/HermiteInterpolation.h"
+#include "engine/dsp/SimpleDelayAvx2.h"
 
 #include <xmmintrin.h>
 
@@ -81,7 +82,7 @@ public:
         Bank& operator= (const Bank&) = delete;
 
         // Lines 4 group ... 4 group + 3 of one frame: writes their inputs and returns their outputs.
-        __m128 processGroup (size_t group, __m128 input, __m128 delaySeconds) noexcept
+        [[gnu::always_inline]] __m128 processGroup (size_t group, __m128 input, __m128 delaySeconds) noexcept
         {
             // d := delay x rate, clamped to 0 ... longest; a NaN reads as 0 (maxps returns its
             // second operand when the first is NaN).
@@ -124,6 +125,14 @@ public:
     const float* getBuffer() const noexcept { return buffer.get(); }
 
 private:
+    // The matrix reverb hands its lines to its AVX2 kernel as a plain copy of their state.
+    friend class MatrixReverb8x8;
+
+    // The AVX2 kernel's samples that it cannot run eight at a time.
+    static void runSamplesForAvx2 (SimpleDelayAvx2::Line& line, const float* input, const float* delaySeconds, float* output,
+                                   int start, int count) noexcept;
+    static constexpr int minimumAvx2Size = 16;
+
     // processFrame's steps on a prepared line whose state the caller holds.
     static float step (float* history, int size, int& writeIndex, float sampleRate, float longest,
                        float input, float delaySeconds) noexcept
