@@ -187,6 +187,7 @@ struct Channel
     alignas (32) float phases[numVoices][maxChunk];
     alignas (32) float mixes[maxChunk];
     alignas (32) float cutoffs[maxChunk];
+    alignas (32) float coefficients[maxChunk];
 
     // Line j's outputs, which feed the matrix.
     float* lineOutputs (int j) noexcept { return j == 0 ? filtered : reads[j]; }
@@ -263,21 +264,26 @@ TESSARINE_KERNEL void advancePhases (Channel& channel, int first, int count) noe
         period[v] = voices.period[v];
     }
 
+    // The ratio of each frame first: apart from the recursion, the exponentials of a gliding
+    // pitch run side by side. The ratio is a pure function of the shift; a steady pitch skips it.
+    float ratios[maxChunk];
     for (int k = 0; k < count; ++k)
     {
-        // The ratio is a pure function of the shift; a steady pitch skips the exponential.
         if (pitchShift[k] != lastShift)
         {
             lastShift = pitchShift[k];
             ratio = exp2f (pitchShift[k] / 12.0f);
         }
+        ratios[k] = ratio;
+    }
+
+    for (int k = 0; k < count; ++k)
         for (int v = 0; v < numVoices; ++v)
         {
             channel.phases[v][k] = phase[v];
-            const float advanced = phase[v] + ratio;
+            const float advanced = phase[v] + ratios[k];
             phase[v] = advanced >= period[v] ? advanced - period[v] : (advanced < 0.0f ? advanced + period[v] : advanced);
         }
-    }
 
     voices.ratio = ratio;
     voices.lastPitchShift = lastShift;
@@ -339,20 +345,17 @@ TESSARINE_KERNEL void shiftAndMix (Channel& channel, int first, int b) noexcept
 }
 
 // Stage 4: the two-pole low-pass of line 0 over frames first ... first + count - 1 of the chunk,
-// the one recursion of the reverb.
+// the one recursion of the reverb. First each frame's coefficient, recomputed where the cutoff
+// changes: apart from the recursion, the exponentials of a gliding brightness run side by side.
 template <size_t Channels>
 TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int first, int count) noexcept
 {
-    float pole1[Channels], pole2[Channels], coefficient[Channels], cachedCutoff[Channels];
+    float coefficient[Channels], cachedCutoff[Channels];
     for (size_t c = 0; c < Channels; ++c)
     {
-        const State& state = *channels[c].state;
-        pole1[c] = state.lowpass1;
-        pole2[c] = state.lowpass2;
-        coefficient[c] = state.lowpassCoeff;
-        cachedCutoff[c] = state.cachedCutoff;
+        coefficient[c] = channels[c].state->lowpassCoeff;
+        cachedCutoff[c] = channels[c].state->cachedCutoff;
     }
-
     for (int k = first; k < first + count; ++k)
         for (size_t c = 0; c < Channels; ++c)
         {
@@ -360,24 +363,31 @@ TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int first, int cou
             if (channel.cutoffs[k] != cachedCutoff[c])
             {
                 cachedCutoff[c] = channel.cutoffs[k];
-                // The coefficient is a function of the cutoff and the rate: while the brightness
-                // glides, the channels share each exponential.
+                // The coefficient is a function of the cutoff and the rate: the channels share
+                // each exponential.
                 const bool asFirst = c > 0 && sameBits (cachedCutoff[c], cachedCutoff[0])
                                      && sameBits (channel.state->twoPiOverFs, channels[0].state->twoPiOverFs);
                 coefficient[c] = asFirst ? coefficient[0] : 1.0f - expf (-channel.cutoffs[k] * channel.state->twoPiOverFs);
             }
-            pole1[c] = pole1[c] + (channel.mixes[k] - pole1[c]) * coefficient[c];
-            pole2[c] = pole2[c] + (pole1[c] - pole2[c]) * coefficient[c];
-            channel.filtered[Channel::lead + k] = pole2[c];
+            channel.coefficients[k] = coefficient[c];
         }
 
     for (size_t c = 0; c < Channels; ++c)
     {
-        State& state = *channels[c].state;
-        state.lowpass1 = pole1[c];
-        state.lowpass2 = pole2[c];
+        Channel& channel = channels[c];
+        State& state = *channel.state;
         state.lowpassCoeff = coefficient[c];
         state.cachedCutoff = cachedCutoff[c];
+
+        float pole1 = state.lowpass1, pole2 = state.lowpass2;
+        for (int k = first; k < first + count; ++k)
+        {
+            pole1 = pole1 + (channel.mixes[k] - pole1) * channel.coefficients[k];
+            pole2 = pole2 + (pole1 - pole2) * channel.coefficients[k];
+            channel.filtered[Channel::lead + k] = pole2;
+        }
+        state.lowpass1 = pole1;
+        state.lowpass2 = pole2;
     }
 }
 
