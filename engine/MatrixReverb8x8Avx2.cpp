@@ -80,14 +80,11 @@ private:
         const __m256i whole = _mm256_cvttps_epi32 (position);
         const __m256 t = _mm256_sub_ps (position, _mm256_cvtepi32_ps (whole));
 
-        // Away from the ends of the buffer the taps lie side by side: one load of four per frame
-        // and a transpose. Near them, and near the write position, the taps' indexes are needed.
-        const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (1), whole),
-                                                 _mm256_cmpgt_epi32 (whole, _mm256_set1_epi32 (voices.size - 3)));
-        const bool wraps = _mm256_movemask_epi8 (outside) != 0;
+        // Near the ends of the buffer, and near the write position, the taps' indexes are needed.
+        const bool wraps = tapsWrap (whole, voices.size);
         __m256 y[4];
         if (! wraps)
-            readTapsSideBySide (whole, y);
+            tapsSideBySide (voices.buffer, whole, y);
         if (wraps || readsWrites)
         {
             const Taps taps = wrappedTaps (whole, voices.size);
@@ -98,24 +95,6 @@ private:
                 takeWrittenInputs (taps, input, y);
         }
         return hermite (y[0], y[1], y[2], y[3], t);
-    }
-
-    void readTapsSideBySide (__m256i whole, __m256 (&y)[4]) const noexcept
-    {
-        alignas (32) int index[batch];
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (index), whole);
-        const float* const before = voices.buffer - 1;
-        // Row r: the taps of frame r in the low half, of frame r + 4 in the high half.
-        __m256 row[4];
-        for (int r = 0; r < 4; ++r)
-            row[r] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (before + index[r])),
-                                           _mm_loadu_ps (before + index[r + 4]), 1);
-        const __m256 low01 = _mm256_unpacklo_ps (row[0], row[1]), high01 = _mm256_unpackhi_ps (row[0], row[1]);
-        const __m256 low23 = _mm256_unpacklo_ps (row[2], row[3]), high23 = _mm256_unpackhi_ps (row[2], row[3]);
-        y[0] = _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (1, 0, 1, 0));
-        y[1] = _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (3, 2, 3, 2));
-        y[2] = _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (1, 0, 1, 0));
-        y[3] = _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (3, 2, 3, 2));
     }
 
     // Taps on slots that frames 0 ... k of the batch write take frame k's view: those inputs.
