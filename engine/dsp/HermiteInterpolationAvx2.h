@@ -55,6 +55,34 @@ TESSARINE_KERNEL Taps wrappedTaps (__m256i whole, int size) noexcept
     return taps;
 }
 
+// The four taps i - 1 ... i + 2 of eight lanes at any positions with 1 <= i <= size - 3, so that
+// no tap wraps: one load of four per lane and a transpose.
+TESSARINE_KERNEL void tapsSideBySide (const float* buffer, __m256i whole, __m256 (&y)[4]) noexcept
+{
+    alignas (32) int index[batch];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (index), whole);
+    const float* const before = buffer - 1;
+    // Row r: the taps of lane r in the low half, of lane r + 4 in the high half.
+    __m256 row[4];
+    for (int r = 0; r < 4; ++r)
+        row[r] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (before + index[r])),
+                                       _mm_loadu_ps (before + index[r + 4]), 1);
+    const __m256 low01 = _mm256_unpacklo_ps (row[0], row[1]), high01 = _mm256_unpackhi_ps (row[0], row[1]);
+    const __m256 low23 = _mm256_unpacklo_ps (row[2], row[3]), high23 = _mm256_unpackhi_ps (row[2], row[3]);
+    y[0] = _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (1, 0, 1, 0));
+    y[1] = _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (3, 2, 3, 2));
+    y[2] = _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (1, 0, 1, 0));
+    y[3] = _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (3, 2, 3, 2));
+}
+
+// Whether some lane's taps wrap around the end of a buffer of `size` samples.
+TESSARINE_KERNEL bool tapsWrap (__m256i whole, int size) noexcept
+{
+    const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (1), whole),
+                                             _mm256_cmpgt_epi32 (whole, _mm256_set1_epi32 (size - 3)));
+    return _mm256_movemask_epi8 (outside) != 0;
+}
+
 // Hermite reads of a circular buffer at eight positions 0 <= position <= size that mostly
 // follow eight consecutive write slots.
 TESSARINE_KERNEL __m256 readEight (const float* buffer, int size, __m256 position) noexcept
@@ -74,9 +102,18 @@ TESSARINE_KERNEL __m256 readEight (const float* buffer, int size, __m256 positio
                         _mm256_loadu_ps (taps + 3), t);
     }
 
+    // A gliding delay moves the read position faster or slower than that.
+    __m256 y[4];
+    if (! tapsWrap (whole, size))
+    {
+        tapsSideBySide (buffer, whole, y);
+        return hermite (y[0], y[1], y[2], y[3], t);
+    }
+
     const Taps taps = wrappedTaps (whole, size);
-    return hermite (_mm256_i32gather_ps (buffer, taps.index[0], 4), _mm256_i32gather_ps (buffer, taps.index[1], 4),
-                    _mm256_i32gather_ps (buffer, taps.index[2], 4), _mm256_i32gather_ps (buffer, taps.index[3], 4), t);
+    for (int tap = 0; tap < 4; ++tap)
+        y[tap] = _mm256_i32gather_ps (buffer, taps.index[tap], 4);
+    return hermite (y[0], y[1], y[2], y[3], t);
 }
 
 // Writes eight consecutive samples from slot `first` on, wrapping at the end of the buffer.

@@ -80,14 +80,11 @@ private:
         const __m256i whole = _mm256_cvttps_epi32 (position);
         const __m256 t = _mm256_sub_ps (position, _mm256_cvtepi32_ps (whole));
 
-        // Away from the ends of the buffer the taps lie side by side: one load of four per frame
-        // and a transpose. Near them, and near the write position, the taps' indexes are needed.
-        const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (1), whole),
-                                                 _mm256_cmpgt_epi32 (whole, _mm256_set1_epi32 (voices.size - 3)));
-        const bool wraps = _mm256_movemask_epi8 (outside) != 0;
+        // Near the ends of the buffer, and near the write position, the taps' indexes are needed.
+        const bool wraps = tapsWrap (whole, voices.size);
         __m256 y[4];
         if (! wraps)
-            readTapsSideBySide (whole, y);
+            tapsSideBySide (voices.buffer, whole, y);
         if (wraps || readsWrites)
         {
             const Taps taps = wrappedTaps (whole, voices.size);
@@ -98,24 +95,6 @@ private:
                 takeWrittenInputs (taps, input, y);
         }
         return hermite (y[0], y[1], y[2], y[3], t);
-    }
-
-    void readTapsSideBySide (__m256i whole, __m256 (&y)[4]) const noexcept
-    {
-        alignas (32) int index[batch];
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (index), whole);
-        const float* const before = voices.buffer - 1;
-        // Row r: the taps of frame r in the low half, of frame r + 4 in the high half.
-        __m256 row[4];
-        for (int r = 0; r < 4; ++r)
-            row[r] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (before + index[r])),
-                                           _mm_loadu_ps (before + index[r + 4]), 1);
-        const __m256 low01 = _mm256_unpacklo_ps (row[0], row[1]), high01 = _mm256_unpackhi_ps (row[0], row[1]);
-        const __m256 low23 = _mm256_unpacklo_ps (row[2], row[3]), high23 = _mm256_unpackhi_ps (row[2], row[3]);
-        y[0] = _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (1, 0, 1, 0));
-        y[1] = _mm256_shuffle_ps (low01, low23, _MM_SHUFFLE (3, 2, 3, 2));
-        y[2] = _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (1, 0, 1, 0));
-        y[3] = _mm256_shuffle_ps (high01, high23, _MM_SHUFFLE (3, 2, 3, 2));
     }
 
     // Taps on slots that frames 0 ... k of the batch write take frame k's view: those inputs.
@@ -187,6 +166,7 @@ struct Channel
     alignas (32) float phases[numVoices][maxChunk];
     alignas (32) float mixes[maxChunk];
     alignas (32) float cutoffs[maxChunk];
+    alignas (32) float coefficients[maxChunk];
 
     // Line j's outputs, which feed the matrix.
     float* lineOutputs (int j) noexcept { return j == 0 ? filtered : reads[j]; }
@@ -263,21 +243,26 @@ TESSARINE_KERNEL void advancePhases (Channel& channel, int first, int count) noe
         period[v] = voices.period[v];
     }
 
+    // The ratio of each frame first: apart from the recursion, the exponentials of a gliding
+    // pitch run side by side. The ratio is a pure function of the shift; a steady pitch skips it.
+    float ratios[maxChunk];
     for (int k = 0; k < count; ++k)
     {
-        // The ratio is a pure function of the shift; a steady pitch skips the exponential.
         if (pitchShift[k] != lastShift)
         {
             lastShift = pitchShift[k];
             ratio = exp2f (pitchShift[k] / 12.0f);
         }
+        ratios[k] = ratio;
+    }
+
+    for (int k = 0; k < count; ++k)
         for (int v = 0; v < numVoices; ++v)
         {
             channel.phases[v][k] = phase[v];
-            const float advanced = phase[v] + ratio;
+            const float advanced = phase[v] + ratios[k];
             phase[v] = advanced >= period[v] ? advanced - period[v] : (advanced < 0.0f ? advanced + period[v] : advanced);
         }
-    }
 
     voices.ratio = ratio;
     voices.lastPitchShift = lastShift;
@@ -339,20 +324,17 @@ TESSARINE_KERNEL void shiftAndMix (Channel& channel, int first, int b) noexcept
 }
 
 // Stage 4: the two-pole low-pass of line 0 over frames first ... first + count - 1 of the chunk,
-// the one recursion of the reverb.
+// the one recursion of the reverb. First each frame's coefficient, recomputed where the cutoff
+// changes: apart from the recursion, the exponentials of a gliding brightness run side by side.
 template <size_t Channels>
 TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int first, int count) noexcept
 {
-    float pole1[Channels], pole2[Channels], coefficient[Channels], cachedCutoff[Channels];
+    float coefficient[Channels], cachedCutoff[Channels];
     for (size_t c = 0; c < Channels; ++c)
     {
-        const State& state = *channels[c].state;
-        pole1[c] = state.lowpass1;
-        pole2[c] = state.lowpass2;
-        coefficient[c] = state.lowpassCoeff;
-        cachedCutoff[c] = state.cachedCutoff;
+        coefficient[c] = channels[c].state->lowpassCoeff;
+        cachedCutoff[c] = channels[c].state->cachedCutoff;
     }
-
     for (int k = first; k < first + count; ++k)
         for (size_t c = 0; c < Channels; ++c)
         {
@@ -360,24 +342,31 @@ TESSARINE_KERNEL void lowpass (Channel (&channels)[Channels], int first, int cou
             if (channel.cutoffs[k] != cachedCutoff[c])
             {
                 cachedCutoff[c] = channel.cutoffs[k];
-                // The coefficient is a function of the cutoff and the rate: while the brightness
-                // glides, the channels share each exponential.
+                // The coefficient is a function of the cutoff and the rate: the channels share
+                // each exponential.
                 const bool asFirst = c > 0 && sameBits (cachedCutoff[c], cachedCutoff[0])
                                      && sameBits (channel.state->twoPiOverFs, channels[0].state->twoPiOverFs);
                 coefficient[c] = asFirst ? coefficient[0] : 1.0f - expf (-channel.cutoffs[k] * channel.state->twoPiOverFs);
             }
-            pole1[c] = pole1[c] + (channel.mixes[k] - pole1[c]) * coefficient[c];
-            pole2[c] = pole2[c] + (pole1[c] - pole2[c]) * coefficient[c];
-            channel.filtered[Channel::lead + k] = pole2[c];
+            channel.coefficients[k] = coefficient[c];
         }
 
     for (size_t c = 0; c < Channels; ++c)
     {
-        State& state = *channels[c].state;
-        state.lowpass1 = pole1[c];
-        state.lowpass2 = pole2[c];
+        Channel& channel = channels[c];
+        State& state = *channel.state;
         state.lowpassCoeff = coefficient[c];
         state.cachedCutoff = cachedCutoff[c];
+
+        float pole1 = state.lowpass1, pole2 = state.lowpass2;
+        for (int k = first; k < first + count; ++k)
+        {
+            pole1 = pole1 + (channel.mixes[k] - pole1) * channel.coefficients[k];
+            pole2 = pole2 + (pole1 - pole2) * channel.coefficients[k];
+            channel.filtered[Channel::lead + k] = pole2;
+        }
+        state.lowpass1 = pole1;
+        state.lowpass2 = pole2;
     }
 }
 
