@@ -155,19 +155,41 @@ threaded_tests='Threaded'
 
 # A sanitizer run of the suite in its own build folder; JUCE is compiled once more there, and the
 # test programs carry their sanitizer options and suppressions (tests/support).
-run_sanitized_suite() {
-    local kind=$1
-    case "$kind" in
-        asan)
-            configure_and_build "$here/build/asan"
-            run_suite "$here/build/asan"
-            ;;
-        tsan)
-            configure_and_build "$here/build/tsan"
-            run_suite "$here/build/tsan" -R "$threaded_tests"
-            ;;
+sanitized_tests() {
+    case "$1" in
+        asan) run_suite "$here/build/asan" ;;
+        tsan) run_suite "$here/build/tsan" -R "$threaded_tests" ;;
     esac
 }
+
+# A sanitizer build takes longer than any other, so it starts while the run before it is still
+# going, with half the jobs. Its output goes to build/NAME-build.log, shown when the build fails.
+sanitized_build_pid=
+start_sanitized_build() {
+    local kind=$1
+    mkdir -p "$here/build"
+    (jobs=$(( (jobs + 1) / 2 )) configure_and_build "$here/build/$kind" > "$here/build/$kind-build.log" 2>&1) &
+    sanitized_build_pid=$!
+}
+
+finish_sanitized_build() {
+    local kind=$1 pid=$sanitized_build_pid
+    sanitized_build_pid=
+    if ! wait "$pid"; then
+        cat "$here/build/$kind-build.log"
+        echo "the $kind build failed" >&2
+        exit 1
+    fi
+    echo "Built build/$kind (log: build/$kind-build.log)"
+}
+
+# A run that fails stops the sanitizer build still going, compiler processes included.
+stop_process_tree() {
+    local child
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do stop_process_tree "$child"; done
+    kill "$1" 2>/dev/null || true
+}
+trap '[ -z "$sanitized_build_pid" ] || stop_process_tree "$sanitized_build_pid"' EXIT
 
 # libFuzzer runs of the host-state and preset-file readers (tests/presets/fuzz), in a clang build
 # of their own (build/fuzz; JUCE is compiled once more there). Each target runs for
@@ -195,17 +217,22 @@ run_tests() {
         "${build_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" "${windows_packages[@]}"
     if [[ " ${runs[*]} " == *" plain "* ]]; then enable_source_packages; fi
     run_as_invoking_user
-    for run in "${runs[@]}"; do
-        case "$run" in
-            plain)
-                # The Windows module and its probes first: the suite checks them under Wine.
-                build_windows_module -DTESSARINE_BUILD_WINDOWS_TESTS=ON
-                configure_and_build "$here/build/test" -DTESSARINE_WINDOWS_BUILD_DIR="$windows_build"
-                run_suite "$here/build/test"
-                run_fuzzers
-                ;;
-            *) run_sanitized_suite "$run" ;;
-        esac
+    local sanitized=()
+    for run in "${runs[@]}"; do [ "$run" = plain ] || sanitized+=("$run"); done
+    [ ${#sanitized[@]} -eq 0 ] || start_sanitized_build "${sanitized[0]}"
+    if [[ " ${runs[*]} " == *" plain "* ]]; then
+        # The Windows module and its probes first: the suite checks them under Wine.
+        build_windows_module -DTESSARINE_BUILD_WINDOWS_TESTS=ON
+        configure_and_build "$here/build/test" -DTESSARINE_WINDOWS_BUILD_DIR="$windows_build"
+        run_suite "$here/build/test"
+        run_fuzzers
+    fi
+    # Each sanitizer suite runs while the next sanitizer build is made.
+    for index in "${!sanitized[@]}"; do
+        finish_sanitized_build "${sanitized[$index]}"
+        local next=${sanitized[$((index + 1))]:-}
+        [ -z "$next" ] || start_sanitized_build "$next"
+        sanitized_tests "${sanitized[$index]}"
     done
 }
 
