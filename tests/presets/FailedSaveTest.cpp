@@ -217,11 +217,7 @@ TEST_F (PresetSave, FailureRaisesTheFrameworksBoxWithoutWaitingForIt)
     EXPECT_TRUE (box->isCurrentlyModal());
     EXPECT_EQ (box->getName(), "Morwendal Tessarine v2");
     EXPECT_EQ (box->getDescription(), "Morwendal Tessarine v2. " + saveFailureMessage (target));
-    juce::StringArray buttonTexts;
-    for (auto* child : box->getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child))
-            buttonTexts.add (button->getButtonText());
-    EXPECT_EQ (buttonTexts, juce::StringArray ("OK"));
+    EXPECT_EQ (tessarine::test::buttonTextsOf (*box), juce::StringArray ("OK"));
 
     box->exitModalState (0);
     EXPECT_TRUE (tessarine::test::waitUntil ([] { return tessarine::test::findOpenAlertWindow() == nullptr; },

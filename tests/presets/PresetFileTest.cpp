@@ -204,11 +204,7 @@ TEST_F (PresetFile, RefusedPresetRaisesTheFrameworksAsynchronousBox)
     auto* box = tessarine::test::findOpenAlertWindow();
     EXPECT_EQ (box->getName(), "Morwendal Tessarine v2");
     EXPECT_EQ (box->getNumButtons(), 1);
-    juce::StringArray buttonTexts;
-    for (auto* child : box->getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child))
-            buttonTexts.add (button->getButtonText());
-    EXPECT_EQ (buttonTexts.joinIntoString (","), "OK");
+    EXPECT_EQ (tessarine::test::buttonTextsOf (*box).joinIntoString (","), "OK");
 
     box->exitModalState (0);
     EXPECT_TRUE (tessarine::test::waitUntil ([] { return tessarine::test::findOpenAlertWindow() == nullptr; },

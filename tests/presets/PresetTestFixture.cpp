@@ -100,6 +100,15 @@ juce::AlertWindow* findOpenAlertWindow()
     return nullptr;
 }
 
+juce::StringArray buttonTextsOf (const juce::AlertWindow& box)
+{
+    juce::StringArray texts;
+    for (auto* child : box.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            texts.add (button->getButtonText());
+    return texts;
+}
+
 int PresetFixture::takeChangeMessages()
 {
     presets().dispatchPendingMessages();

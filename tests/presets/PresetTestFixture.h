@@ -24,6 +24,9 @@ juce::String saveFailureMessage (const juce::File& file);
 // The framework's alert window that is open on the desktop; null when there is none.
 juce::AlertWindow* findOpenAlertWindow();
 
+// The texts of the box's buttons, in the order of its children.
+juce::StringArray buttonTextsOf (const juce::AlertWindow& box);
+
 // Names the cases of a parameterised test after their "label" field.
 struct LabelOfCase
 {
