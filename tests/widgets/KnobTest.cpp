@@ -132,6 +132,43 @@ TEST_F (Knob, ChangesDeliveredDuringADragReplaceTheDraggedValue)
     release (*knob);
 }
 
+// The knob shows a value that went through the parameter's curve and back; a drag that does
+// not move up or down hands that value back, and it must count as no change. On the squared
+// Frequency curve some values come back one float step off.
+TEST_F (Knob, SidewaysDragSendsTheHostNoChangeAtAnyFrequency)
+{
+    auto knob = makeKnob (kParameter_Frequency);
+    constexpr int gridSteps = 20000;
+    int valuesChanged = 0;
+    int gesturesNotOpenedAndClosedOnce = 0;
+    float firstChanged = -1.0f;
+
+    for (int i = 0; i <= gridSteps; ++i)
+    {
+        const auto position = (float) i / (float) gridSteps;
+        setNormalised (kParameter_Frequency, position);
+        const auto before = parameter (kParameter_Frequency).getValue();
+        ParameterRecorder host (parameter (kParameter_Frequency));
+
+        knob->mouseDown (mouseEventAt (*knob, { 30.0f, 30.0f }));
+        for (auto x : { 35.0f, 45.0f, 10.0f })
+            knob->mouseDrag (mouseEventAt (*knob, { x, 30.0f }));
+        release (*knob);
+
+        if (host.gestureBegins != 1 || host.gestureEnds != 1)
+            ++gesturesNotOpenedAndClosedOnce;
+        if (host.valueChanges != 0 || parameter (kParameter_Frequency).getValue() != before)
+        {
+            ++valuesChanged;
+            if (firstChanged < 0.0f)
+                firstChanged = position;
+        }
+    }
+
+    EXPECT_EQ (gesturesNotOpenedAndClosedOnce, 0) << "every press is one gesture for the host";
+    EXPECT_EQ (valuesChanged, 0) << "of " << gridSteps + 1 << " positions, the first at " << firstChanged;
+}
+
 struct ResetCase
 {
     const char* name;
