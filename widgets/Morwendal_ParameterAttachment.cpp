@@ -1,7 +1,24 @@
 #include "widgets/Morwendal_ParameterAttachment.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace morwendal
 {
+namespace
+{
+// Equal within the float resolution of the larger value, or both next to zero. The framework's
+// own check compares exactly, which would let a value round-tripped through the parameter's
+// curve count as a change and notify the host for nothing.
+bool isApproximatelyEqual (float a, float b)
+{
+    const auto difference = std::abs (a - b);
+    return difference <= std::numeric_limits<float>::min()
+        || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+}
+} // namespace
+
 Morwendal_ParameterAttachment::Morwendal_ParameterAttachment (juce::AudioProcessorValueTreeState& treeState,
                                                               juce::String parameterID)
     : state (treeState)
@@ -34,14 +51,15 @@ void Morwendal_ParameterAttachment::setNormalisedValue (float normalisedValue)
     if (parameter == nullptr)
         return;
 
-    // Compared as real values: a widget's position came from the parameter's value and maps
-    // back onto it exactly. Taken through the curve and back, a position can come out a few
-    // float steps off (on the squared Frequency curve for about 0.6 % of values, and by more
-    // than the float resolution for some), which the framework's exact check would send to the
-    // host as a change.
+    // No change when the new value, normalised again, is within the float resolution of the
+    // current one, or when both are the same real value: a widget's position came from the
+    // parameter's value and maps back onto it exactly, while through the curve and back it can
+    // come out a few float steps off (on the squared Frequency curve for some values by more
+    // than the float resolution), which would reach the host as a change.
     const auto value = parameter->convertFrom0to1 (normalisedValue);
+    const auto current = parameter->getValue();
 
-    if (value == parameter->convertFrom0to1 (parameter->getValue()))
+    if (isApproximatelyEqual (parameter->convertTo0to1 (value), current) || value == parameter->convertFrom0to1 (current))
         return;
 
     attachment->setValueAsPartOfGesture (value);
