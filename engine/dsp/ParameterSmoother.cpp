@@ -24,18 +24,24 @@ void ParameterSmoother::processBlock (float target, float* out, int numSamples) 
         return;
     }
 
-    // In float the glide stops moving once a step falls below half a unit in the last place of
-    // the value, short of the target; that step is where the value takes the target instead.
+    // In float the one-pole stops moving once its step falls below half a unit in the last place
+    // of the value, short of the target. Taking the target there would be one step many times
+    // larger than the ones before it, heard as a click on a delay time; from there the value
+    // walks one float per sample instead, the size of the steps just before.
     float value = current;
     const float rate = coeff;
     for (int k = 0; k < numSamples; ++k)
     {
-        const float next = value + (target - value) * rate;
+        float next = value + (target - value) * rate;
         if (next == value)
         {
-            current = target;
-            std::fill (out + k, out + numSamples, target);
-            return;
+            if (value == target)
+            {
+                current = target;
+                std::fill (out + k, out + numSamples, target);
+                return;
+            }
+            next = std::nextafter (value, target);
         }
         value = next;
         out[k] = value;
