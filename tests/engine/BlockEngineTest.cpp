@@ -104,6 +104,87 @@ TEST (BlockEngine, PreDelayOfZeroFreezesTheLinesWithTheirContent)
     EXPECT_NEAR (static_cast<float> (peak), glided - 1.0f, 1.5f);
 }
 
+// A control that sets a delay time, moved at a block boundary. The impulse goes in before the
+// move and comes out during the glide; where it comes out tells the delay it met there.
+struct DelayGlide
+{
+    const char* what;
+    const juce::String* id;
+    float from;
+    float to;
+    float smoothingSeconds;
+    int impulseBeforeMove;
+    float inputLevel;
+    float returnLevel;
+};
+
+void PrintTo (const DelayGlide& glide, std::ostream* os)
+{
+    *os << glide.what;
+}
+
+class DelayGlideTimes : public ::testing::TestWithParam<DelayGlide>
+{
+};
+
+struct Arrival
+{
+    int samplesAfterMove;
+    int delay;
+};
+
+// Where the impulse comes out, moving the control at a block boundary: the last sample of the
+// left output louder than a hundredth of it. The dry path lets it out once; with Decay 0 each
+// reverb line lets it out once, the longest line last.
+Arrival arrivalOfTheImpulse (const DelayGlide& glide, float heldAt, float movedTo)
+{
+    constexpr int moveAt = 32 * block;
+    constexpr int length = moveAt + 100 * block;
+    const int impulseAt = moveAt - glide.impulseBeforeMove;
+
+    SteadyEngine engine (0.0f, glide.inputLevel, glide.returnLevel);
+    engine.harness.set (kParameter_Decay, 0.0f);
+    engine.harness.set (*glide.id, heldAt);
+    const auto input = impulse (length, static_cast<size_t> (impulseAt));
+    engine.run (std::vector<float> (input.begin(), input.begin() + moveAt));
+    engine.harness.set (*glide.id, movedTo);
+    const auto after = engine.run (std::vector<float> (input.begin() + moveAt, input.end()))[0];
+
+    int last = -1;
+    for (int n = 0; n < static_cast<int> (after.size()); ++n)
+        if (std::abs (after[static_cast<size_t> (n)]) > 0.01f)
+            last = n;
+    EXPECT_GE (last, 0) << "the impulse did not come out after the move";
+    EXPECT_LT (last, static_cast<int> (after.size()) - block) << "the impulse may still be on its way";
+    return { last, moveAt + last - impulseAt };
+}
+
+// The delay an impulse meets during the glide lies where a one-pole with the control's smoothing
+// time has got to at that moment, 1 - exp (-2 pi t / T) of the way; the delays met with the
+// control held at either end give the scale. Size glides ten times more slowly than the others,
+// so that the room does not warble.
+TEST_P (DelayGlideTimes, TheDelayMetDuringTheGlideIsWhereTheSmoothingTimeHasBroughtIt)
+{
+    const auto& glide = GetParam();
+    const auto atStart = arrivalOfTheImpulse (glide, glide.from, glide.from).delay;
+    const auto atEnd = arrivalOfTheImpulse (glide, glide.to, glide.to).delay;
+    const auto during = arrivalOfTheImpulse (glide, glide.from, glide.to);
+    ASSERT_GT (std::abs (atEnd - atStart), 500) << "the control does not change the delay";
+
+    const double reached = static_cast<double> (during.delay - atStart) / (atEnd - atStart);
+    const double seconds = (during.samplesAfterMove + 1) / rate;
+    const double expected = 1.0 - std::exp (-2.0 * M_PI * seconds / glide.smoothingSeconds);
+    EXPECT_NEAR (reached, expected, 0.01) << "met " << seconds << " s after the move";
+}
+
+// "PreDelay" below 0 delays the dry sound; Size sets the reverb lines' lengths, the longest line
+// 397 ms at 30 % and about twice that at 70 %. The moves are small enough for their time that the
+// delay never grows much faster than time runs, so the impulse passes the line's output once.
+INSTANTIATE_TEST_SUITE_P (BlockEngine,
+                          DelayGlideTimes,
+                          ::testing::Values (DelayGlide { "pre-delay", &kParameter_PreDelay, -100.0f, -120.0f, 0.25f, 4000, 100.0f, 0.0f },
+                                             DelayGlide { "size", &kParameter_Size, 30.0f, 70.0f, 2.5f, 12800, 0.0f, 100.0f }));
+
 TEST (BlockEngine, DecayZeroLeavesOnlyTheFirstPassAndFullDecayRingsOn)
 {
     struct Tail
