@@ -366,29 +366,55 @@ TEST (BlockEngine, UnpreparedProcessorPassesTheAudioThrough)
     EXPECT_EQ (out[1], input);
 }
 
-// Hosts have been seen to prepare with a rate of 0 before the real one; the engine then runs at
-// 44.1 kHz instead of sizing its lines to nothing.
-TEST (BlockEngine, RatesTheEngineCannotRunAtFallBackToFortyFourPointOne)
+struct PreparedRate
 {
-    for (const double badRate : { 0.0, -48000.0, std::nan (""), std::numeric_limits<double>::infinity() })
-    {
-        ProcessorHarness harness (2, 2);
-        harness.set (morwendal::kParameter_PreDelay, -1.0f);
-        harness.set (morwendal::kParameter_Return, 0.0f);
-        harness.prepare (badRate, 64);
-        harness.processor().reset();
-        // 1 ms of dry delay is 44.1 samples: the impulse lands between samples 44 and 45.
-        const auto out = harness.process ({ impulse (200), impulse (200) }, 64)[0];
-        double around = 0.0;
-        for (size_t n = 0; n < out.size(); ++n)
-            if (n >= 42 && n <= 47)
-                around += out[n];
-            else
-                ASSERT_EQ (out[n], 0.0f) << "rate " << badRate << ", sample " << n;
-        EXPECT_NEAR (around, 1.0, 0.005) << "rate " << badRate;
-        EXPECT_GT (out[44], 0.8f) << "rate " << badRate;
-    }
+    const char* what;
+    double asked;
+    double runsAt;
+};
+
+void PrintTo (const PreparedRate& prepared, std::ostream* os)
+{
+    *os << prepared.what;
 }
+
+class PreparedRates : public ::testing::TestWithParam<PreparedRate>
+{
+};
+
+// Hosts have been seen to prepare with a rate of 0 before the real one; the engine then runs at
+// 44.1 kHz instead of sizing its lines to nothing. It does so for any rate below 1 kHz; from
+// 1 kHz on it runs at the rate it is given. 1 ms of dry delay shows the rate: the impulse comes
+// out that many samples late, between two samples where the count is not whole.
+TEST_P (PreparedRates, RatesBelowOneKilohertzFallBackToFortyFourPointOne)
+{
+    const auto& prepared = GetParam();
+    ProcessorHarness harness (2, 2);
+    harness.set (morwendal::kParameter_PreDelay, -1.0f);
+    harness.set (morwendal::kParameter_Return, 0.0f);
+    harness.prepare (prepared.asked, 64);
+    harness.processor().reset();
+    const auto out = harness.process ({ impulse (200), impulse (200) }, 64)[0];
+
+    const double delay = prepared.runsAt * 0.001;
+    double around = 0.0;
+    for (size_t n = 0; n < out.size(); ++n)
+        if (std::abs (static_cast<double> (n) - delay) <= 3.0)
+            around += out[n];
+        else
+            ASSERT_EQ (out[n], 0.0f) << "sample " << n;
+    EXPECT_NEAR (around, 1.0, 0.005);
+    EXPECT_GT (out[static_cast<size_t> (delay)], 0.8f);
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockEngine,
+                          PreparedRates,
+                          ::testing::Values (PreparedRate { "zero", 0.0, 44100.0 },
+                                             PreparedRate { "negative", -48000.0, 44100.0 },
+                                             PreparedRate { "not a number", std::nan (""), 44100.0 },
+                                             PreparedRate { "infinite", std::numeric_limits<double>::infinity(), 44100.0 },
+                                             PreparedRate { "500 Hz, below the floor", 500.0, 44100.0 },
+                                             PreparedRate { "1 kHz, the floor itself", 1000.0, 1000.0 }));
 } // namespace
 
 namespace
