@@ -16,6 +16,7 @@ struct ParameterSmoother
 
     // Writes numSamples smoothed values towards target into out. The glide follows the one-pole
     // until a step no longer moves the value; from there it moves one float towards the target
-    // per sample, and once on the target the blocks hold it.
+    // per sample (a glide to 0 takes 0 once its step is below the smallest float), and once on
+    // the target the blocks hold it.
     void processBlock (float target, float* out, int numSamples) noexcept;
 };

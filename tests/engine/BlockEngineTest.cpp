@@ -336,6 +336,26 @@ INSTANTIATE_TEST_SUITE_P (BlockEngine,
                           FirstBlocks,
                           ::testing::Values (StartCase { false, "after construction" }, StartCase { true, "after reset" }));
 
+// A level turned off glides down towards 0 and then is 0 exactly, within seconds; as every
+// control, it costs nothing more per sample from there. On the audio thread, where denormals are
+// flushed, its one-pole stops about 1e-35 short of 0, and that last distance is taken at once:
+// one float at a time it would take half an hour.
+TEST (BlockEngine, ALevelTurnedOffEndsOnExactSilenceWithinSeconds)
+{
+    SteadyEngine engine (0.0f, 100.0f, 0.0f);
+    const std::vector<float> ones (static_cast<size_t> (5 * rate), 1.0f);
+    engine.run (std::vector<float> (block, 1.0f));
+    engine.harness.set (kParameter_Input, 0.0f);
+    const auto out = engine.run (ones)[0];
+
+    size_t silentFrom = out.size();
+    while (silentFrom > 0 && out[silentFrom - 1] == 0.0f)
+        --silentFrom;
+    ASSERT_LT (silentFrom, out.size() - static_cast<size_t> (rate)) << "still not silent " << out.back() << " after 4 s";
+    EXPECT_GT (silentFrom, static_cast<size_t> (rate)) << "the level went off at once instead of gliding";
+    EXPECT_LT (out[silentFrom - 1], 1.0e-30f);
+}
+
 TEST (BlockEngine, SecondPrepareAtANewRateResizesLinesAndBuffers)
 {
     ProcessorHarness harness (2, 2);
