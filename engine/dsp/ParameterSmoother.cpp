@@ -24,18 +24,28 @@ void ParameterSmoother::processBlock (float target, float* out, int numSamples) 
         return;
     }
 
-    // In float the glide stops moving once a step falls below half a unit in the last place of
-    // the value, short of the target; that step is where the value takes the target instead.
+    // In float the one-pole stops moving once its step falls below half a unit in the last place
+    // of the value, short of the target. Taking the target there would be one step many times
+    // larger than the ones before it, heard as a click on a delay time; from there the value
+    // walks one float per sample instead, the size of the steps just before. Only a step of
+    // exactly 0 takes the target: on it, or gliding to 0 where the step fell below the smallest
+    // float (flushed on the audio thread about 1e-35 short of 0, which one float at a time would
+    // take half an hour to cover).
     float value = current;
     const float rate = coeff;
     for (int k = 0; k < numSamples; ++k)
     {
-        const float next = value + (target - value) * rate;
+        const float step = (target - value) * rate;
+        float next = value + step;
         if (next == value)
         {
-            current = target;
-            std::fill (out + k, out + numSamples, target);
-            return;
+            if (step == 0.0f)
+            {
+                current = target;
+                std::fill (out + k, out + numSamples, target);
+                return;
+            }
+            next = std::nextafter (value, target);
         }
         value = next;
         out[k] = value;

@@ -14,7 +14,9 @@ struct ParameterSmoother
     // Makes the next processBlock take its target at once instead of gliding to it.
     void jumpAtNextBlock() noexcept { state = 0; }
 
-    // Writes numSamples smoothed values towards target into out. The glide ends exactly on the
-    // target, from the first step that no longer moves the value.
+    // Writes numSamples smoothed values towards target into out. The glide follows the one-pole
+    // until a step no longer moves the value; from there it moves one float towards the target
+    // per sample (a glide to 0 takes 0 once its step is below the smallest float), and once on
+    // the target the blocks hold it.
     void processBlock (float target, float* out, int numSamples) noexcept;
 };

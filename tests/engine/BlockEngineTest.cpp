@@ -104,6 +104,87 @@ TEST (BlockEngine, PreDelayOfZeroFreezesTheLinesWithTheirContent)
     EXPECT_NEAR (static_cast<float> (peak), glided - 1.0f, 1.5f);
 }
 
+// A control that sets a delay time, moved at a block boundary. The impulse goes in before the
+// move and comes out during the glide; where it comes out tells the delay it met there.
+struct DelayGlide
+{
+    const char* what;
+    const juce::String* id;
+    float from;
+    float to;
+    float smoothingSeconds;
+    int impulseBeforeMove;
+    float inputLevel;
+    float returnLevel;
+};
+
+void PrintTo (const DelayGlide& glide, std::ostream* os)
+{
+    *os << glide.what;
+}
+
+class DelayGlideTimes : public ::testing::TestWithParam<DelayGlide>
+{
+};
+
+struct Arrival
+{
+    int samplesAfterMove;
+    int delay;
+};
+
+// Where the impulse comes out, moving the control at a block boundary: the last sample of the
+// left output louder than a hundredth of it. The dry path lets it out once; with Decay 0 each
+// reverb line lets it out once, the longest line last.
+Arrival arrivalOfTheImpulse (const DelayGlide& glide, float heldAt, float movedTo)
+{
+    constexpr int moveAt = 32 * block;
+    constexpr int length = moveAt + 100 * block;
+    const int impulseAt = moveAt - glide.impulseBeforeMove;
+
+    SteadyEngine engine (0.0f, glide.inputLevel, glide.returnLevel);
+    engine.harness.set (kParameter_Decay, 0.0f);
+    engine.harness.set (*glide.id, heldAt);
+    const auto input = impulse (length, static_cast<size_t> (impulseAt));
+    engine.run (std::vector<float> (input.begin(), input.begin() + moveAt));
+    engine.harness.set (*glide.id, movedTo);
+    const auto after = engine.run (std::vector<float> (input.begin() + moveAt, input.end()))[0];
+
+    int last = -1;
+    for (int n = 0; n < static_cast<int> (after.size()); ++n)
+        if (std::abs (after[static_cast<size_t> (n)]) > 0.01f)
+            last = n;
+    EXPECT_GE (last, 0) << "the impulse did not come out after the move";
+    EXPECT_LT (last, static_cast<int> (after.size()) - block) << "the impulse may still be on its way";
+    return { last, moveAt + last - impulseAt };
+}
+
+// The delay an impulse meets during the glide lies where a one-pole with the control's smoothing
+// time has got to at that moment, 1 - exp (-2 pi t / T) of the way; the delays met with the
+// control held at either end give the scale. Size glides ten times more slowly than the others,
+// so that the room does not warble.
+TEST_P (DelayGlideTimes, TheDelayMetDuringTheGlideIsWhereTheSmoothingTimeHasBroughtIt)
+{
+    const auto& glide = GetParam();
+    const auto atStart = arrivalOfTheImpulse (glide, glide.from, glide.from).delay;
+    const auto atEnd = arrivalOfTheImpulse (glide, glide.to, glide.to).delay;
+    const auto during = arrivalOfTheImpulse (glide, glide.from, glide.to);
+    ASSERT_GT (std::abs (atEnd - atStart), 500) << "the control does not change the delay";
+
+    const double reached = static_cast<double> (during.delay - atStart) / (atEnd - atStart);
+    const double seconds = (during.samplesAfterMove + 1) / rate;
+    const double expected = 1.0 - std::exp (-2.0 * M_PI * seconds / glide.smoothingSeconds);
+    EXPECT_NEAR (reached, expected, 0.01) << "met " << seconds << " s after the move";
+}
+
+// "PreDelay" below 0 delays the dry sound; Size sets the reverb lines' lengths, the longest line
+// 397 ms at 30 % and about twice that at 70 %. The moves are small enough for their time that the
+// delay never grows much faster than time runs, so the impulse passes the line's output once.
+INSTANTIATE_TEST_SUITE_P (BlockEngine,
+                          DelayGlideTimes,
+                          ::testing::Values (DelayGlide { "pre-delay", &kParameter_PreDelay, -100.0f, -120.0f, 0.25f, 4000, 100.0f, 0.0f },
+                                             DelayGlide { "size", &kParameter_Size, 30.0f, 70.0f, 2.5f, 12800, 0.0f, 100.0f }));
+
 TEST (BlockEngine, DecayZeroLeavesOnlyTheFirstPassAndFullDecayRingsOn)
 {
     struct Tail
@@ -255,6 +336,26 @@ INSTANTIATE_TEST_SUITE_P (BlockEngine,
                           FirstBlocks,
                           ::testing::Values (StartCase { false, "after construction" }, StartCase { true, "after reset" }));
 
+// A level turned off glides down towards 0 and then is 0 exactly, within seconds; as every
+// control, it costs nothing more per sample from there. On the audio thread, where denormals are
+// flushed, its one-pole stops about 1e-35 short of 0, and that last distance is taken at once:
+// one float at a time it would take half an hour.
+TEST (BlockEngine, ALevelTurnedOffEndsOnExactSilenceWithinSeconds)
+{
+    SteadyEngine engine (0.0f, 100.0f, 0.0f);
+    const std::vector<float> ones (static_cast<size_t> (5 * rate), 1.0f);
+    engine.run (std::vector<float> (block, 1.0f));
+    engine.harness.set (kParameter_Input, 0.0f);
+    const auto out = engine.run (ones)[0];
+
+    size_t silentFrom = out.size();
+    while (silentFrom > 0 && out[silentFrom - 1] == 0.0f)
+        --silentFrom;
+    ASSERT_LT (silentFrom, out.size() - static_cast<size_t> (rate)) << "still not silent " << out.back() << " after 4 s";
+    EXPECT_GT (silentFrom, static_cast<size_t> (rate)) << "the level went off at once instead of gliding";
+    EXPECT_LT (out[silentFrom - 1], 1.0e-30f);
+}
+
 TEST (BlockEngine, SecondPrepareAtANewRateResizesLinesAndBuffers)
 {
     ProcessorHarness harness (2, 2);
@@ -285,29 +386,55 @@ TEST (BlockEngine, UnpreparedProcessorPassesTheAudioThrough)
     EXPECT_EQ (out[1], input);
 }
 
-// Hosts have been seen to prepare with a rate of 0 before the real one; the engine then runs at
-// 44.1 kHz instead of sizing its lines to nothing.
-TEST (BlockEngine, RatesTheEngineCannotRunAtFallBackToFortyFourPointOne)
+struct PreparedRate
 {
-    for (const double badRate : { 0.0, -48000.0, std::nan (""), std::numeric_limits<double>::infinity() })
-    {
-        ProcessorHarness harness (2, 2);
-        harness.set (morwendal::kParameter_PreDelay, -1.0f);
-        harness.set (morwendal::kParameter_Return, 0.0f);
-        harness.prepare (badRate, 64);
-        harness.processor().reset();
-        // 1 ms of dry delay is 44.1 samples: the impulse lands between samples 44 and 45.
-        const auto out = harness.process ({ impulse (200), impulse (200) }, 64)[0];
-        double around = 0.0;
-        for (size_t n = 0; n < out.size(); ++n)
-            if (n >= 42 && n <= 47)
-                around += out[n];
-            else
-                ASSERT_EQ (out[n], 0.0f) << "rate " << badRate << ", sample " << n;
-        EXPECT_NEAR (around, 1.0, 0.005) << "rate " << badRate;
-        EXPECT_GT (out[44], 0.8f) << "rate " << badRate;
-    }
+    const char* what;
+    double asked;
+    double runsAt;
+};
+
+void PrintTo (const PreparedRate& prepared, std::ostream* os)
+{
+    *os << prepared.what;
 }
+
+class PreparedRates : public ::testing::TestWithParam<PreparedRate>
+{
+};
+
+// Hosts have been seen to prepare with a rate of 0 before the real one; the engine then runs at
+// 44.1 kHz instead of sizing its lines to nothing. It does so for any rate below 1 kHz; from
+// 1 kHz on it runs at the rate it is given. 1 ms of dry delay shows the rate: the impulse comes
+// out that many samples late, between two samples where the count is not whole.
+TEST_P (PreparedRates, RatesBelowOneKilohertzFallBackToFortyFourPointOne)
+{
+    const auto& prepared = GetParam();
+    ProcessorHarness harness (2, 2);
+    harness.set (morwendal::kParameter_PreDelay, -1.0f);
+    harness.set (morwendal::kParameter_Return, 0.0f);
+    harness.prepare (prepared.asked, 64);
+    harness.processor().reset();
+    const auto out = harness.process ({ impulse (200), impulse (200) }, 64)[0];
+
+    const double delay = prepared.runsAt * 0.001;
+    double around = 0.0;
+    for (size_t n = 0; n < out.size(); ++n)
+        if (std::abs (static_cast<double> (n) - delay) <= 3.0)
+            around += out[n];
+        else
+            ASSERT_EQ (out[n], 0.0f) << "sample " << n;
+    EXPECT_NEAR (around, 1.0, 0.005);
+    EXPECT_GT (out[static_cast<size_t> (delay)], 0.8f);
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockEngine,
+                          PreparedRates,
+                          ::testing::Values (PreparedRate { "zero", 0.0, 44100.0 },
+                                             PreparedRate { "negative", -48000.0, 44100.0 },
+                                             PreparedRate { "not a number", std::nan (""), 44100.0 },
+                                             PreparedRate { "infinite", std::numeric_limits<double>::infinity(), 44100.0 },
+                                             PreparedRate { "500 Hz, below the floor", 500.0, 44100.0 },
+                                             PreparedRate { "1 kHz, the floor itself", 1000.0, 1000.0 }));
 } // namespace
 
 namespace

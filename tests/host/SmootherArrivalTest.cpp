@@ -1,11 +1,15 @@
 // The controls of the built module end exactly on their values, on a fresh instance (which glides
 // from zero) and after a knob has moved: the dry path becomes an exact gain and a whole-sample
-// pre-delay an exact delay, with no interpolation left over.
+// pre-delay an exact delay, with no interpolation left over. And a glide ends as smoothly as it
+// ran: no click where it arrives.
 #include "tests/host/TestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -93,5 +97,156 @@ TEST (SmootherArrival, ClickThroughNegativePreDelayComesOutAsOneSampleFreshAndAf
         });
         EXPECT_GT (took, 0.0) << "the click never came out as one sample";
     }
+}
+
+// A steady sine of a whole number of hertz on both channels, its phase taken modulo a whole
+// period so that it repeats exactly, bit for bit, every second.
+juce::AudioBuffer<float> steadySine (int frequency, int numSamples)
+{
+    const auto rate = static_cast<long> (kRate);
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto phase = juce::MathConstants<double>::twoPi * static_cast<double> (frequency * static_cast<long> (n) % rate) / kRate;
+        buffer.setSample (0, n, static_cast<float> (0.5 * std::sin (phase)));
+        buffer.setSample (1, n, buffer.getSample (0, n));
+    }
+    return buffer;
+}
+
+// Sets parameters by normalised value and starts from them: one block delivers the values,
+// processing off and on makes the controls take them at once.
+void settle (juce::AudioPluginInstance& instance, const std::vector<std::pair<const char*, float>>& values)
+{
+    for (const auto& [name, normalised] : values)
+        findParameter (instance, name)->setValueNotifyingHost (normalised);
+    juce::AudioBuffer<float> silence (2, kBlock);
+    silence.clear();
+    processInBlocks (instance, silence, [] (int) { return kBlock; });
+    setProcessing (instance, false);
+    setProcessing (instance, true);
+}
+
+// Runs the whole signal through the instance in blocks, moving one knob at the block that
+// starts at changeSample.
+juce::AudioBuffer<float> renderWithMove (juce::AudioPluginInstance& instance, juce::AudioBuffer<float> signal,
+                                         int changeSample, const char* knob, float normalised)
+{
+    juce::AudioBuffer<float> before (signal.getArrayOfWritePointers(), 2, 0, changeSample);
+    juce::AudioBuffer<float> after (signal.getArrayOfWritePointers(), 2, changeSample, signal.getNumSamples() - changeSample);
+    processInBlocks (instance, before, [] (int) { return kBlock; });
+    findParameter (instance, knob)->setValueNotifyingHost (normalised);
+    processInBlocks (instance, after, [] (int) { return kBlock; });
+    return signal;
+}
+
+// The loudest click in [from, to) of one channel, in dB: the high-pass energy of 5 ms windows,
+// each against the median of the windows within 100 ms around it. The fourth difference takes a
+// sine of 1 kHz or below down by 70 dB or more and lets a jump through, so that a jump in a
+// delay time stands out by tens of dB, while the slow change of pitch and level during a glide
+// moves the median with it.
+double loudestClickDb (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
+{
+    constexpr int order = 4;
+    constexpr int window = 240;
+    constexpr int hop = window / 2;
+    constexpr int neighbourhood = 4800 / hop;
+
+    std::vector<double> highPass (buffer.getReadPointer (channel), buffer.getReadPointer (channel) + buffer.getNumSamples());
+    for (int pass = 0; pass < order; ++pass)
+    {
+        for (size_t n = highPass.size() - 1; n > 0; --n)
+            highPass[n] -= highPass[n - 1];
+        highPass[0] = 0.0;
+    }
+
+    std::vector<double> energy;
+    for (size_t start = order; start + window <= highPass.size(); start += hop)
+    {
+        double sum = 0.0;
+        for (size_t n = start; n < start + window; ++n)
+            sum += highPass[n] * highPass[n];
+        energy.push_back (sum);
+    }
+
+    double loudest = -1000.0;
+    for (int w = (from - order) / hop; w < (to - order) / hop; ++w)
+    {
+        std::vector<double> around (energy.begin() + std::max (0, w - neighbourhood),
+                                    energy.begin() + std::min (static_cast<int> (energy.size()), w + neighbourhood + 1));
+        std::nth_element (around.begin(), around.begin() + static_cast<long> (around.size() / 2), around.end());
+        loudest = std::max (loudest, 10.0 * std::log10 (energy[static_cast<size_t> (w)] / around[around.size() / 2]));
+    }
+    return loudest;
+}
+
+// Past its first three time constants a glide changes pitch and level too slowly to stand out;
+// its start, where a one-pole sets off at full speed, is not what these tests look at.
+int threeTimeConstants (double smoothingSeconds)
+{
+    return static_cast<int> (3.0 * smoothingSeconds * kRate / juce::MathConstants<double>::twoPi);
+}
+
+// A glide's end stays within a few dB of its surroundings (up to +5 dB where the quiet of the
+// settled delay begins); a jump of a few samples in a delay time reaches +30 dB and more.
+constexpr double kMostClickDb = 10.0;
+
+// The dry path of a 1 kHz sine with its delay gliding from 900 ms to 1 s: the glide ends where
+// the dry sound becomes the input exactly, one second late, and nothing stands out up to there.
+TEST (GlideEnd, DryDelayGlidingToOneSecondArrivesWithoutAClick)
+{
+    auto instance = loadPlugin (kRate, kBlock);
+    ASSERT_NE (instance, nullptr);
+    // "PreDelay" is linear from -1000 to 1000 ms.
+    settle (*instance, { { "Return", 0.0f }, { "PreDelay", 0.05f } });
+
+    constexpr int changeSample = 113 * kBlock;
+    constexpr int length = changeSample + 57 * kBlock;
+    const auto input = steadySine (1000, length);
+    const auto out = renderWithMove (*instance, input, changeSample, "PreDelay", 0.0f);
+
+    int exactFrom = length;
+    while (exactFrom > 48000 && out.getSample (0, exactFrom - 1) == input.getSample (0, exactFrom - 1 - 48000)
+           && out.getSample (1, exactFrom - 1) == input.getSample (1, exactFrom - 1 - 48000))
+        --exactFrom;
+    const int measuredFrom = changeSample + threeTimeConstants (0.25);
+    const int measuredTo = length - 4800;
+    ASSERT_LT (exactFrom, measuredTo - 4800) << "the delay never became exactly one second";
+    ASSERT_GT (exactFrom, measuredFrom) << "the delay arrived before the glide's end was looked at";
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_LT (loudestClickDb (out, channel, measuredFrom, measuredTo), kMostClickDb)
+            << "channel " << channel << "; the glide ended " << exactFrom - changeSample << " samples after the move";
+}
+
+// The reverb of a 440 Hz sine, without modulation or pitch shift, while Size glides from 30 % to
+// 70 % over its seconds-long smoothing: the lines grow to twice their length, and nothing stands
+// out where they stop.
+TEST (GlideEnd, SizeGlideEndsWithoutAClickInTheReverb)
+{
+    const std::vector<std::pair<const char*, float>> settings {
+        { "Input", 0.0f }, { "Depth", 0.0f }, { "Pitch", 0.5f }, { "Decay", 0.9f }, { "Size", 0.3f }
+    };
+    constexpr int changeSample = 94 * kBlock;
+    constexpr int length = changeSample + 310 * kBlock;
+    const auto input = steadySine (440, length);
+
+    auto moved = loadPlugin (kRate, kBlock);
+    auto still = loadPlugin (kRate, kBlock);
+    ASSERT_NE (moved, nullptr);
+    ASSERT_NE (still, nullptr);
+    settle (*moved, settings);
+    settle (*still, settings);
+    const auto out = renderWithMove (*moved, input, changeSample, "Size", 0.7f);
+    const auto unmoved = renderWithMove (*still, input, changeSample, "Size", 0.3f);
+
+    float difference = 0.0f;
+    for (int n = changeSample; n < length; ++n)
+        difference = std::max (difference, std::abs (out.getSample (0, n) - unmoved.getSample (0, n)));
+    ASSERT_GT (difference, 0.01f) << "the move did not reach the reverb";
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_LT (loudestClickDb (out, channel, changeSample + threeTimeConstants (2.5), length - 4800), kMostClickDb)
+            << "channel " << channel;
 }
 } // namespace
