@@ -231,15 +231,16 @@ TEST_F (ParameterAttachmentThreaded, ChangesWithoutPauseOnAnotherThreadArriveAtM
         for (int i = 0; ! stop; ++i, ++changes)
             frequency.setValueNotifyingHost (static_cast<float> (i % 1000) / 999.0f);
     });
-    ASSERT_TRUE (waitUntil ([&] { return changes > 1000; }, "the automation to run"));
+    const auto running = waitUntil ([&] { return changes > 1000; }, "the automation to run");
 
     const TickCounter counter;
     const auto callsBefore = listener.calls.size();
-    const auto ticked = waitUntil ([&] { return counter.ticks >= 5; }, "five ticks of the attachments' timer");
+    const auto ticked = running && waitUntil ([&] { return counter.ticks >= 5; }, "five ticks of the attachments' timer");
     const auto calls = listener.calls.size() - callsBefore;
     stop = true;
     automation.join();
 
+    ASSERT_TRUE (running);
     ASSERT_TRUE (ticked);
     EXPECT_GE (calls, 1u) << "the changes reach the listener";
     // One update for each of the attachment's own ticks, which come at most once more often.
