@@ -8,9 +8,9 @@ namespace morwendal
 {
 namespace
 {
-// Equal within the float resolution of the larger value, or both next to zero. The framework's
-// own check compares exactly, which would let a value round-tripped through the parameter's
-// curve count as a change and notify the host for nothing.
+// Equal within the float resolution of the larger value, or both next to zero. An exact
+// comparison would let a value round-tripped through the parameter's curve count as a change
+// and notify the host for nothing.
 bool isApproximatelyEqual (float a, float b)
 {
     const auto difference = std::abs (a - b);
@@ -19,22 +19,22 @@ bool isApproximatelyEqual (float a, float b)
 }
 } // namespace
 
-Morwendal_ParameterAttachment::Morwendal_ParameterAttachment (juce::AudioProcessorValueTreeState& treeState,
+Morwendal_ParameterAttachment::Morwendal_ParameterAttachment (juce::AudioProcessorValueTreeState& state,
                                                               juce::String parameterID)
-    : state (treeState)
+    : parameter (state.getParameter (parameterID))
 {
-    parameter = state.getParameter (parameterID);
-
-    if (parameter != nullptr)
-        attachment = std::make_unique<juce::ParameterAttachment> (*parameter,
-                                                                  [this] (float value) { parameterChangeCallback (value); },
-                                                                  nullptr);
+    if (parameter == nullptr)
+        return;
+    parameter->addListener (this);
+    startTimerHz (kUpdatesPerSecond);
 }
 
 Morwendal_ParameterAttachment::~Morwendal_ParameterAttachment()
 {
-    // Stops listening and cancels any update posted from another thread.
-    attachment.reset();
+    // Once this returns no thread calls back any more; a change still flagged is never passed on.
+    if (parameter != nullptr)
+        parameter->removeListener (this);
+    stopTimer();
     listener = nullptr;
 }
 
@@ -42,8 +42,8 @@ void Morwendal_ParameterAttachment::setListener (Morwendal_ParameterListener* ne
 {
     listener = newListener;
 
-    if (parameter != nullptr && listener != nullptr)
-        attachment->sendInitialUpdate();
+    if (parameter != nullptr)
+        notify (parameter->getValue());
 }
 
 void Morwendal_ParameterAttachment::setNormalisedValue (float normalisedValue)
@@ -57,12 +57,13 @@ void Morwendal_ParameterAttachment::setNormalisedValue (float normalisedValue)
     // come out a few float steps off (on the squared Frequency curve for some values by more
     // than the float resolution), which would reach the host as a change.
     const auto value = parameter->convertFrom0to1 (normalisedValue);
+    const auto normalised = parameter->convertTo0to1 (value);
     const auto current = parameter->getValue();
 
-    if (isApproximatelyEqual (parameter->convertTo0to1 (value), current) || value == parameter->convertFrom0to1 (current))
+    if (isApproximatelyEqual (normalised, current) || value == parameter->convertFrom0to1 (current))
         return;
 
-    attachment->setValueAsPartOfGesture (value);
+    parameter->setValueNotifyingHost (normalised);
 }
 
 void Morwendal_ParameterAttachment::resetToDefault()
@@ -74,13 +75,13 @@ void Morwendal_ParameterAttachment::resetToDefault()
 void Morwendal_ParameterAttachment::beginGesture()
 {
     if (parameter != nullptr)
-        attachment->beginGesture();
+        parameter->beginChangeGesture();
 }
 
 void Morwendal_ParameterAttachment::endGesture()
 {
     if (parameter != nullptr)
-        attachment->endGesture();
+        parameter->endChangeGesture();
 }
 
 int Morwendal_ParameterAttachment::getNumSteps() const
@@ -88,9 +89,25 @@ int Morwendal_ParameterAttachment::getNumSteps() const
     return parameter != nullptr ? parameter->getNumSteps() : 0;
 }
 
-void Morwendal_ParameterAttachment::parameterChangeCallback (float value)
+void Morwendal_ParameterAttachment::parameterValueChanged (int, float normalisedValue)
+{
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        notify (normalisedValue);
+    else
+        changedElsewhere.store (true, std::memory_order_release);
+}
+
+void Morwendal_ParameterAttachment::timerCallback()
+{
+    // The value the parameter has now, never an older one seen by the other thread: a change
+    // made here in between has been passed on already, and passing it on again changes nothing.
+    if (changedElsewhere.exchange (false, std::memory_order_acquire))
+        notify (parameter->getValue());
+}
+
+void Morwendal_ParameterAttachment::notify (float normalisedValue)
 {
     if (listener != nullptr)
-        listener->parameterChanged (parameter, value);
+        listener->parameterChanged (parameter, parameter->convertFrom0to1 (normalisedValue));
 }
 } // namespace morwendal

@@ -4,18 +4,27 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <memory>
+#include <atomic>
 
 namespace morwendal
 {
 // Binds one widget to one parameter of the tree state in both directions. Changes of the
-// parameter, from any thread, reach the listener on the message thread; the widget sets values
-// from normalised positions inside host change gestures it opens and closes itself.
+// parameter reach the listener on the message thread: at once when made there, and from other
+// threads at the next tick of a timer on the message thread, with the value the parameter has
+// then; the widget sets values from normalised positions inside host change gestures it opens
+// and closes itself.
 //
-// The framework attachment calls back into this object's address, so it is neither copied nor
-// moved: widgets hold it by value. With an ID the tree state does not know, every operation
-// does nothing.
-class Morwendal_ParameterAttachment
+// A change on another thread (the host's audio thread, automating) only raises a flag: it posts
+// no message, takes no lock and makes no system call. Posting one for each change would let
+// automation keep the message queue from ever running empty, and the framework's VST3 wrapper
+// on Linux waits, without a deadline, for its own message thread to run out of messages before
+// the host's thread can take over when the editor is attached.
+//
+// The parameter calls back into this object's address, so it is neither copied nor moved:
+// widgets hold it by value. With an ID the tree state does not know, every operation does
+// nothing.
+class Morwendal_ParameterAttachment : private juce::AudioProcessorParameter::Listener,
+                                      private juce::Timer
 {
 public:
     Morwendal_ParameterAttachment (juce::AudioProcessorValueTreeState& state, juce::String parameterID);
@@ -37,13 +46,18 @@ public:
     // The bound parameter; null when the tree state has no parameter of the ID given.
     juce::RangedAudioParameter* getParameter() const { return parameter; }
 
+    // How often changes made on other threads are passed on: about once a screen refresh.
+    static constexpr int kUpdatesPerSecond = 60;
+
 private:
-    void parameterChangeCallback (float value);
+    void parameterValueChanged (int, float normalisedValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    void timerCallback() override;
+    void notify (float normalisedValue);
 
     juce::RangedAudioParameter* parameter = nullptr;
-    juce::AudioProcessorValueTreeState& state;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
     Morwendal_ParameterListener* listener = nullptr;
+    std::atomic<bool> changedElsewhere { false };
 
     JUCE_DECLARE_NON_COPYABLE (Morwendal_ParameterAttachment)
     JUCE_DECLARE_NON_MOVEABLE (Morwendal_ParameterAttachment)

@@ -20,7 +20,10 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        // Inside the test program's private HOME: test programs run side by side share the
+        // temporary folder, and two of them picking a free name there at the same moment would
+        // step through, and delete, each other's presets.
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                      .getNonexistentChildFile ("presets", {}, false);
         ASSERT_TRUE (folder.createDirectory());
     }

@@ -52,16 +52,6 @@ const ExpectedPixel expectedPixels[] = {
     { "Return knob disc", 391, 383, 0xffe65758 },
 };
 
-bool showsExpectedPixels (const juce::Image& screenshot)
-{
-    if (! screenshot.isValid())
-        return false;
-    for (const auto& expected : expectedPixels)
-        if (! isClose (screenshot.getPixelAt (expected.x, expected.y), expected.argb))
-            return false;
-    return true;
-}
-
 // Pixels of the picture that the screenshot does not show (beyond a small tolerance per colour).
 int differingPixels (const juce::Image& screenshot, const juce::Image& picture)
 {
@@ -73,8 +63,20 @@ int differingPixels (const juce::Image& screenshot, const juce::Image& picture)
     return differing;
 }
 
+// Tests running beside this one open windows, this plug-in's editor among them, on the same
+// display. The capture reads the window's own pixmap through the Composite extension, so that
+// no other window can be part of it wherever it lies: a lock shared by the window tests would
+// still leave windows of every other test free to come over this one, and an X server of its
+// own would be one more process for each run to start and end. The wait is for the whole
+// documented picture, not for a few pixels that every editor of this plug-in shows alike
+// whatever its values: it ends only once this window shows the editor painted to its end.
 TEST (EditorWindow, OpensInATopLevelWindowThatShowsTheWholeEditor)
 {
+    // The README shows the editor with this picture: it must still be what a user sees.
+    const auto documented = juce::ImageFileFormat::loadFrom (juce::File (TESSARINE_EDITOR_PICTURE));
+    ASSERT_EQ (documented.getWidth(), 454);
+    ASSERT_EQ (documented.getHeight(), 455);
+
     auto instance = loadPlugin();
     ASSERT_NE (instance, nullptr);
     ASSERT_TRUE (instance->hasEditor());
@@ -84,18 +86,13 @@ TEST (EditorWindow, OpensInATopLevelWindowThatShowsTheWholeEditor)
     const XWindowCapture window (open.window());
 
     // The module paints its window in its own time, which on a loaded machine can take a while.
-    // Tests running beside this one open windows on the same display; one that comes to lie
-    // over this window is put below it again, and the module paints what it had covered.
     juce::Image screenshot;
-    window.raise();
-    EXPECT_TRUE (waitUntil ([&]
-                            {
-                                if (window.isCovered())
-                                    window.raise();
-                                screenshot = window.capture();
-                                return showsExpectedPixels (screenshot);
-                            },
-                            "the window to show the editor"));
+    const auto shown = waitUntil ([&]
+                                  {
+                                      screenshot = window.capture();
+                                      return screenshot.isValid() && differingPixels (screenshot, documented) == 0;
+                                  },
+                                  "the window to show the editor as the documented picture does");
 
     EXPECT_EQ (open.get()->getWidth(), 454);
     EXPECT_EQ (open.get()->getHeight(), 455);
@@ -113,18 +110,15 @@ TEST (EditorWindow, OpensInATopLevelWindowThatShowsTheWholeEditor)
     }
     std::cout << "screenshot: " << file.getFullPathName() << std::endl;
 
+    // Which parts of the editor are off, when it does not look as documented.
     for (const auto& expected : expectedPixels)
         EXPECT_TRUE (isClose (screenshot.getPixelAt (expected.x, expected.y), expected.argb))
             << expected.what << " at " << expected.x << ", " << expected.y << " is "
             << screenshot.getPixelAt (expected.x, expected.y).toDisplayString (false);
 
-    // The README shows the editor with this picture: it must still be what a user sees.
-    const auto documented = juce::ImageFileFormat::loadFrom (juce::File (TESSARINE_EDITOR_PICTURE));
-    ASSERT_EQ (documented.getWidth(), 454);
-    ASSERT_EQ (documented.getHeight(), 455);
-    EXPECT_EQ (differingPixels (screenshot, documented), 0)
-        << TESSARINE_EDITOR_PICTURE << " no longer shows the editor; after a deliberate change, copy "
-        << file.getFullPathName() << " over it";
+    EXPECT_TRUE (shown) << differingPixels (screenshot, documented) << " pixels differ: "
+                        << TESSARINE_EDITOR_PICTURE << " no longer shows the editor; after a deliberate change, copy "
+                        << file.getFullPathName() << " over it";
 }
 
 TEST (EditorWindow, OpensAndClosesTwentyTimesBesideThreadedAudio)

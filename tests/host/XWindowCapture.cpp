@@ -2,17 +2,22 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 namespace tessarine::host
 {
 struct XWindowCapture::Connection
 {
     Display* display = XOpenDisplay (nullptr);
+    Window redirected = 0;
 
     ~Connection()
     {
-        if (display != nullptr)
-            XCloseDisplay (display);
+        if (display == nullptr)
+            return;
+        if (redirected != 0)
+            XCompositeUnredirectWindow (display, redirected, CompositeRedirectAutomatic);
+        XCloseDisplay (display);
     }
 };
 
@@ -51,16 +56,17 @@ bool readViewable (Display* display, Window window, XWindowAttributes& attribute
     return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-juce::Image toImage (XImage& ximage)
+// A pixmap's image carries no colour masks of its own; they are the window's visual's.
+juce::Image toImage (XImage& ximage, const Visual& visual)
 {
     juce::Image image (juce::Image::RGB, ximage.width, ximage.height, false);
     for (int y = 0; y < ximage.height; ++y)
         for (int x = 0; x < ximage.width; ++x)
         {
             const auto pixel = XGetPixel (&ximage, x, y);
-            image.setPixelAt (x, y, juce::Colour (channel (pixel, ximage.red_mask),
-                                                  channel (pixel, ximage.green_mask),
-                                                  channel (pixel, ximage.blue_mask)));
+            image.setPixelAt (x, y, juce::Colour (channel (pixel, visual.red_mask),
+                                                  channel (pixel, visual.green_mask),
+                                                  channel (pixel, visual.blue_mask)));
         }
     return image;
 }
@@ -74,50 +80,11 @@ XWindowCapture::XWindowCapture (unsigned long windowToRead)
 
 XWindowCapture::~XWindowCapture() = default;
 
-void XWindowCapture::raise() const
-{
-    if (connection->display == nullptr || window == 0)
-        return;
-    XRaiseWindow (connection->display, window);
-    exposeTree (connection->display, window);
-    XFlush (connection->display);
-}
-
 bool XWindowCapture::isViewable() const
 {
     XWindowAttributes attributes {};
     return connection->display != nullptr && window != 0
         && readViewable (connection->display, window, attributes);
-}
-
-bool XWindowCapture::isCovered() const
-{
-    auto* display = connection->display;
-    XWindowAttributes own {};
-    if (display == nullptr || window == 0 || ! readViewable (display, window, own))
-        return false;
-
-    // Without a window manager the top-level windows are the root's children, listed from the
-    // bottom of the stack to the top.
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
-        return false;
-
-    const juce::Rectangle<int> area (own.x, own.y, own.width, own.height);
-    bool above = false, covered = false;
-    for (unsigned int i = 0; i < count && ! covered; ++i)
-    {
-        XWindowAttributes other {};
-        if (children[i] == window)
-            above = true;
-        else if (above && readViewable (display, children[i], other))
-            covered = area.intersects (juce::Rectangle<int> (other.x, other.y, other.width, other.height));
-    }
-    if (children != nullptr)
-        XFree (children);
-    return covered;
 }
 
 juce::Image XWindowCapture::capture() const
@@ -127,13 +94,30 @@ juce::Image XWindowCapture::capture() const
     if (display == nullptr || window == 0 || ! readViewable (display, window, attributes))
         return {};
 
-    const auto width = static_cast<unsigned int> (attributes.width);
-    const auto height = static_cast<unsigned int> (attributes.height);
-    auto* ximage = XGetImage (display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (connection->redirected == 0)
+    {
+        int eventBase = 0, errorBase = 0;
+        if (! XCompositeQueryExtension (display, &eventBase, &errorBase))
+            return {};
+        // The server fills the new pixmap from the screen, where another window may lie over
+        // this one: everything in it is painted again.
+        XCompositeRedirectWindow (display, window, CompositeRedirectAutomatic);
+        connection->redirected = window;
+        exposeTree (display, window);
+        XSync (display, False);
+    }
+
+    // Named afresh each time: the server replaces the pixmap when the window is resized or
+    // mapped again.
+    const auto pixmap = XCompositeNameWindowPixmap (display, window);
+    XSync (display, False);
+    auto* ximage = XGetImage (display, pixmap, 0, 0, static_cast<unsigned int> (attributes.width),
+                              static_cast<unsigned int> (attributes.height), AllPlanes, ZPixmap);
+    XFreePixmap (display, pixmap);
     if (ximage == nullptr)
         return {};
 
-    auto image = toImage (*ximage);
+    auto image = toImage (*ximage, *attributes.visual);
     XDestroyImage (ximage);
     return image;
 }

@@ -15,19 +15,17 @@ public:
     explicit XWindowCapture (unsigned long window);
     ~XWindowCapture();
 
-    // Puts the window above all others on the display (tests running in parallel may open
-    // windows of their own there) and asks the owners of it and of all windows inside it to
-    // paint them again.
-    void raise() const;
+    XWindowCapture (const XWindowCapture&) = delete;
+    XWindowCapture& operator= (const XWindowCapture&) = delete;
 
     // Whether the window is mapped and shown: the server has made it part of the screen.
     bool isViewable() const;
 
-    // Whether a shown window stacked above it overlaps it, hiding part of what it shows.
-    bool isCovered() const;
-
-    // The window's pixels as the screen shows them, as an RGB image; an invalid image when the
-    // window cannot be read.
+    // The window's own pixels, child windows included, as an RGB image; an invalid image when
+    // the window cannot be read. The first call has the server keep the window in a pixmap of
+    // its own (the Composite extension) and asks the owners of the window and of the windows
+    // inside it to paint them again: from then on what is read is what they painted, never
+    // another window lying over this one on the screen.
     juce::Image capture() const;
 
 private:

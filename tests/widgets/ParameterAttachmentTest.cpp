@@ -3,6 +3,7 @@
 #include "engine/ParameterIds.h"
 #include "tests/widgets/WidgetTestSupport.h"
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -12,6 +13,25 @@ using namespace morwendal;
 using tessarine::test::deliverPostedMessages;
 using tessarine::test::ParameterRecorder;
 using tessarine::test::RecordingListener;
+using tessarine::test::waitUntil;
+
+// Counts the ticks of a timer started at the attachments' rate. Its first tick comes no earlier
+// than that of any attachment made before it: their countdowns are shorter or the same.
+struct TickCounter : juce::Timer
+{
+    TickCounter() { startTimerHz (Morwendal_ParameterAttachment::kUpdatesPerSecond); }
+    ~TickCounter() override { stopTimer(); }
+    void timerCallback() override { ++ticks; }
+    int ticks = 0;
+};
+
+// Runs the message loop until every attachment has had a tick since the call, and so passed on
+// (or dropped) whatever another thread had changed before it.
+::testing::AssertionResult attachmentsHaveTicked()
+{
+    const TickCounter counter;
+    return waitUntil ([&counter] { return counter.ticks > 0; }, "a tick of the attachments' timer");
+}
 
 class ParameterAttachment : public tessarine::test::ProcessorFixture {};
 
@@ -152,7 +172,8 @@ TEST_F (ParameterAttachmentThreaded, ChangeFromAnotherThreadArrivesOnTheMessageT
 
     EXPECT_EQ (listener.calls.size(), 1u); // nothing is delivered on the changing thread
 
-    ASSERT_TRUE (deliverPostedMessages());
+    ASSERT_TRUE (waitUntil ([&] { return listener.calls.size() > 1; }, "the change to arrive"));
+    ASSERT_TRUE (attachmentsHaveTicked());
 
     ASSERT_EQ (listener.calls.size(), 2u); // the burst arrives as one update
     EXPECT_TRUE (listener.calls[1].onMessageThread);
@@ -168,7 +189,7 @@ TEST_F (ParameterAttachmentThreaded, NullListenerStopsDeliveryIncludingAnUpdateA
 
     std::thread ([&size] { size.setValueNotifyingHost (0.6f); }).join();
     attachment.setListener (nullptr);
-    ASSERT_TRUE (deliverPostedMessages());
+    ASSERT_TRUE (attachmentsHaveTicked());
 
     attachment.beginGesture();
     attachment.setNormalisedValue (0.2f);
@@ -187,9 +208,43 @@ TEST_F (ParameterAttachmentThreaded, DestroyedWithAnUpdatePendingCallsNoOneAfter
 
     std::thread ([&depth] { depth.setValueNotifyingHost (0.75f); }).join();
     attachment.reset();
-    ASSERT_TRUE (deliverPostedMessages());
+    ASSERT_TRUE (attachmentsHaveTicked());
 
     EXPECT_EQ (listener.calls.size(), 1u);
+}
+
+// A host automating from its audio thread changes parameters at every block. Were each change
+// to post a message, the message thread would hardly ever find its queue empty, and the
+// framework's VST3 wrapper waits for exactly that, without a deadline, when a host opens the
+// editor.
+TEST_F (ParameterAttachmentThreaded, ChangesWithoutPauseOnAnotherThreadArriveAtMostOncePerTick)
+{
+    Morwendal_ParameterAttachment attachment (state(), kParameter_Frequency);
+    RecordingListener listener;
+    attachment.setListener (&listener);
+    auto& frequency = parameter (kParameter_Frequency);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> changes { 0 };
+    std::thread automation ([&]
+    {
+        for (int i = 0; ! stop; ++i, ++changes)
+            frequency.setValueNotifyingHost (static_cast<float> (i % 1000) / 999.0f);
+    });
+    const auto running = waitUntil ([&] { return changes > 1000; }, "the automation to run");
+
+    const TickCounter counter;
+    const auto callsBefore = listener.calls.size();
+    const auto ticked = running && waitUntil ([&] { return counter.ticks >= 5; }, "five ticks of the attachments' timer");
+    const auto calls = listener.calls.size() - callsBefore;
+    stop = true;
+    automation.join();
+
+    ASSERT_TRUE (running);
+    ASSERT_TRUE (ticked);
+    EXPECT_GE (calls, 1u) << "the changes reach the listener";
+    // One update for each of the attachment's own ticks, which come at most once more often.
+    EXPECT_LE (calls, static_cast<size_t> (counter.ticks) + 1) << changes << " changes were made";
 }
 
 TEST_F (ParameterAttachment, UnknownParameterMakesEveryOperationANoOp)
