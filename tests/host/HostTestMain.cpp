@@ -1,5 +1,6 @@
-// Entry point of the host tests: a private HOME, Xlib made thread-safe and tolerant of a bare X
-// server (no window manager), then JUCE's message manager on the main thread.
+// Entry point of the host tests: a private HOME (removed at the end unless a test failed), Xlib
+// made thread-safe and tolerant of a bare X server (no window manager), then JUCE's message
+// manager on the main thread.
 #include "tests/host/TestHost.h"
 #include "tests/support/BareXServer.h"
 #include "tests/support/BrokenPipeReport.h"
@@ -23,5 +24,5 @@ int main (int argc, char** argv)
 #endif
     ::testing::InitGoogleTest (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    return tessarine::test::keepTemporaryHomeIfFailed (RUN_ALL_TESTS());
 }

@@ -1,6 +1,6 @@
-// Entry point of the in-process test programs: a private HOME, Xlib made tolerant of a bare X
-// server, then the JUCE message manager on the main thread, which is the message thread for
-// every test.
+// Entry point of the in-process test programs: a private HOME (removed at the end unless a test
+// failed), Xlib made tolerant of a bare X server, then the JUCE message manager on the main
+// thread, which is the message thread for every test.
 #include "tests/support/BareXServer.h"
 #include "tests/support/BrokenPipeReport.h"
 #include "tests/support/TemporaryHome.h"
@@ -17,5 +17,5 @@ int main (int argc, char** argv)
     tessarine::test::reportBrokenPipes();
     ::testing::InitGoogleTest (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    return tessarine::test::keepTemporaryHomeIfFailed (RUN_ALL_TESTS());
 }
