@@ -143,10 +143,51 @@ configure_and_build() {
     cmake --build "$dir" --parallel "$jobs"
 }
 
-# Widgets and the editor need an X display; the tests get a private one.
+# The processes of this user that run a program from the folder, have it as their working
+# folder (as everything that ctest starts there does) or run Wine in a prefix inside it (the Wine
+# server works in a folder of its own), one "pid: command line" a line. Only that folder counts:
+# builds and test runs in other folders may be going on at the same time. This script and the
+# shells it was started from are never counted, wherever they are.
+processes_from() {
+    local folder=$1/ pid ours=" $BASHPID " parent=$$
+    while [ "${parent:-0}" -gt 1 ]; do
+        ours+="$parent "
+        parent=$(awk '/^PPid:/ { print $2 }' "/proc/$parent/status" 2>/dev/null)
+    done
+    for pid in $( (find /proc/[0-9]*/ -maxdepth 1 \( -name exe -o -name cwd \) -lname "$folder*" 2>/dev/null
+                   grep -lszF "WINEPREFIX=$folder" /proc/[0-9]*/environ) | cut -d/ -f3 | sort -un); do
+        [[ "$ours" == *" $pid "* ]] && continue
+        [ -r "/proc/$pid/cmdline" ] || continue
+        echo "$pid: $(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null)"
+    done
+    return 0
+}
+
+# A run leaves no process behind. What is still ending gets a few seconds (the X server and Wine
+# go down asynchronously); anything still there then is named and killed, and fails the run.
+check_nothing_left_running() {
+    local dir=$1 left deadline=$((SECONDS + 15))
+    left=$(processes_from "$dir")
+    while [ -n "$left" ] && [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.2
+        left=$(processes_from "$dir")
+    done
+    [ -n "$left" ] || return 0
+    echo "Processes from $dir still running after the tests (killed now):" >&2
+    echo "$left" >&2
+    local pid
+    for pid in $(echo "$left" | cut -d: -f1); do kill -KILL "$pid" 2>/dev/null || true; done
+    return 1
+}
+
+# Widgets and the editor need an X display; the tests get a private one. The run fails when it
+# leaves a process behind.
 run_suite() {
     local dir=$1; shift
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+    local status=0
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" || status=$?
+    check_nothing_left_running "$dir" || status=1
+    return "$status"
 }
 
 # Test names that the ThreadSanitizer run selects: the scenarios that drive one instance from
@@ -168,7 +209,8 @@ sanitized_build_pid=
 start_sanitized_build() {
     local kind=$1
     mkdir -p "$here/build"
-    (jobs=$(( (jobs + 1) / 2 )) configure_and_build "$here/build/$kind" > "$here/build/$kind-build.log" 2>&1) &
+    # From the source folder: the test runs' process checks count what works in their build folder.
+    (cd "$here" && jobs=$(( (jobs + 1) / 2 )) configure_and_build "$here/build/$kind" > "$here/build/$kind-build.log" 2>&1) &
     sanitized_build_pid=$!
 }
 
@@ -198,7 +240,10 @@ run_fuzzers() {
     local dir=$here/build/fuzz
     cmake -S "$here" --preset fuzz -DTESSARINE_FUZZ_SECONDS="${TESSARINE_FUZZ_SECONDS:-60}"
     cmake --build "$dir" --parallel "$jobs" --target tessarine_state_fuzzer tessarine_preset_fuzzer
-    ctest --test-dir "$dir" --output-on-failure -j 2
+    local status=0
+    ctest --test-dir "$dir" --output-on-failure -j 2 || status=$?
+    check_nothing_left_running "$dir" || status=1
+    return "$status"
 }
 
 # The test command: the plain suite, or the sanitizer runs named after --test.

@@ -39,6 +39,8 @@ tessarine_windows_path(TESSARINE_PROBE_REFERENCE_PATH ${TESSARINE_PROBE_REFERENC
 
 add_test(NAME WinePrefix COMMAND ${TESSARINE_WINE_RUN} --init)
 add_test(NAME WineDisplayPrefix COMMAND ${TESSARINE_WINE_DISPLAY_RUN} --init)
+add_test(NAME WinePrefixShutdown COMMAND ${TESSARINE_WINE_RUN} --shutdown)
+add_test(NAME WineDisplayPrefixShutdown COMMAND ${TESSARINE_WINE_DISPLAY_RUN} --shutdown)
 add_test(NAME WindowsRawFactoryProbe COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_RAW_FACTORY_PROBE}
     ${TESSARINE_WINDOWS_MODULE_PATH} --compare-reference ${TESSARINE_PROBE_REFERENCE_PATH})
 add_test(NAME WindowsModuleProbe COMMAND ${TESSARINE_WINE_RUN} ${TESSARINE_WINDOWS_MODULE_PROBE}
@@ -56,6 +58,8 @@ set_tests_properties(WindowsUnitTests PROPERTIES ENVIRONMENT "TESSARINE_EDITOR_P
 
 set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 300)
 set_tests_properties(WineDisplayPrefix PROPERTIES FIXTURES_SETUP WineDisplayPrefix TIMEOUT 300)
+set_tests_properties(WinePrefixShutdown PROPERTIES FIXTURES_CLEANUP WinePrefix TIMEOUT 60)
+set_tests_properties(WineDisplayPrefixShutdown PROPERTIES FIXTURES_CLEANUP WineDisplayPrefix TIMEOUT 60)
 set_tests_properties(WindowsRawFactoryProbe PROPERTIES FIXTURES_REQUIRED "WinePrefix;LinuxProbeReference" TIMEOUT 300)
 set_tests_properties(WindowsModuleProbe WindowsUnitTests PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300)
 set_tests_properties(WindowsDialogTests PROPERTIES FIXTURES_REQUIRED WineDisplayPrefix TIMEOUT 300)

@@ -1,9 +1,11 @@
-// Entry point of the host tests: a private HOME, Xlib made thread-safe and tolerant of a bare X
-// server (no window manager), then JUCE's message manager on the main thread.
+// Entry point of the host tests: a private HOME (removed at the end unless a test failed), Xlib
+// made thread-safe and tolerant of a bare X server (no window manager), desktop settings on the
+// display, then JUCE's message manager on the main thread.
 #include "tests/host/TestHost.h"
 #include "tests/support/BareXServer.h"
 #include "tests/support/BrokenPipeReport.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestDisplaySettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,6 +17,7 @@ int main (int argc, char** argv)
 {
     tessarine::test::useTemporaryHome();
     tessarine::test::tolerateBareXServer();
+    tessarine::test::answerDesktopSettingsQuestions();
     tessarine::test::reportBrokenPipes();
 #if defined(__SANITIZE_ADDRESS__)
     // Leaks are looked for at exit, after the module has been closed: kept mapped, its code stays
@@ -23,5 +26,5 @@ int main (int argc, char** argv)
 #endif
     ::testing::InitGoogleTest (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    return tessarine::test::keepTemporaryHomeIfFailed (RUN_ALL_TESTS());
 }

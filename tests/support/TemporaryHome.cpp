@@ -1,7 +1,10 @@
 #include "tests/support/TemporaryHome.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #if defined(_WIN32)
@@ -12,7 +15,21 @@
 
 namespace tessarine::test
 {
-std::string useTemporaryHome()
+namespace
+{
+// Plain strings with static storage: the removal runs from std::atexit, after main's objects.
+std::string temporaryHome;
+bool keepHome = false;
+
+void removeTemporaryHome()
+{
+    if (keepHome || temporaryHome.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all (temporaryHome, ignored);
+}
+
+std::string createTemporaryHome()
 {
 #if defined(_WIN32)
     char base[MAX_PATH + 1] {};
@@ -32,5 +49,26 @@ std::string useTemporaryHome()
     setenv ("HOME", buffer.data(), 1);
     return buffer.data();
 #endif
+}
+} // namespace
+
+std::string useTemporaryHome()
+{
+    if (temporaryHome.empty())
+    {
+        temporaryHome = createTemporaryHome();
+        std::atexit (removeTemporaryHome);
+    }
+    return temporaryHome;
+}
+
+int keepTemporaryHomeIfFailed (int testResult)
+{
+    if (testResult != 0 && ! temporaryHome.empty())
+    {
+        keepHome = true;
+        std::fprintf (stderr, "A test failed: its temporary home is kept in %s\n", temporaryHome.c_str());
+    }
+    return testResult;
 }
 } // namespace tessarine::test

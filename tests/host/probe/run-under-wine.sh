@@ -4,6 +4,7 @@
 #
 #   run-under-wine.sh <wine loader> <prefix folder> [--display] <program.exe> [arguments...]
 #   run-under-wine.sh <wine loader> <prefix folder> --init
+#   run-under-wine.sh <wine loader> <prefix folder> --shutdown
 #
 # --display runs the program on a private X server of its own (the system's dialogs need one),
 # so its windows never cover those of tests running beside it.
@@ -14,12 +15,15 @@ export WINEPREFIX=$2
 shift 2
 
 export HOME="$WINEPREFIX-home"
+# The Wine server keeps its socket folder under TMPDIR for as long as the prefix exists: next to
+# the prefix, it leaves nothing in the system's temporary folder.
+export TMPDIR="$HOME/tmp"
 export WINEDEBUG=-all
 # No Mono or Gecko installer, no desktop menu entries: the first start asks nothing.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # No window may appear on the display the tests run under.
 unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$HOME"
+mkdir -p "$HOME" "$TMPDIR"
 # None of the machine's own fonts: as on a Windows machine, a typeface that is not Windows' own
 # is there only when the program registers it. (Wine keeps its font list in the prefix, so the
 # prefix must be made under the same setting.)
@@ -34,6 +38,14 @@ if [ "$1" = "--init" ]; then
     "$wineserver" --wait
     [ -f "$WINEPREFIX/system.reg" ]
     exit
+fi
+
+# After the last program of the prefix: its Wine server and service processes would otherwise
+# stay for a while after the run.
+if [ "$1" = "--shutdown" ]; then
+    "$wineserver" --kill >/dev/null 2>&1 || true
+    "$wineserver" --wait >/dev/null 2>&1 || true
+    exit 0
 fi
 
 if [ "$1" = "--display" ]; then

@@ -122,5 +122,5 @@ int main (int argc, char** argv)
     tessarine::test::useTemporaryHome();
     ::testing::InitGoogleTest (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    return tessarine::test::keepTemporaryHomeIfFailed (RUN_ALL_TESTS());
 }

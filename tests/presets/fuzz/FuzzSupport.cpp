@@ -8,23 +8,13 @@
 
 namespace tessarine::fuzz
 {
-namespace
-{
-juce::File temporaryHome;
-
-void removeTemporaryHome()
-{
-    temporaryHome.deleteRecursively();
-}
-} // namespace
-
 MorwendalTemplateAudioProcessor& processor()
 {
     // Built once and kept for the whole run; libFuzzer exits without unwinding.
     static auto* instance = []
     {
-        temporaryHome = juce::File (juce::String (tessarine::test::useTemporaryHome()));
-        std::atexit (removeTemporaryHome);
+        // Removed again when libFuzzer ends the run through exit().
+        tessarine::test::useTemporaryHome();
         juce::MessageManager::getInstance();
         auto* made = new MorwendalTemplateAudioProcessor();
         made->getPresetManager().setAlertPresenter ([] (const juce::MessageBoxOptions&) {});
