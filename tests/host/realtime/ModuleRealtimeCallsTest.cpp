@@ -362,5 +362,5 @@ int main (int argc, char** argv)
 {
     tessarine::test::useTemporaryHome();
     ::testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    return tessarine::test::keepTemporaryHomeIfFailed (RUN_ALL_TESTS());
 }
