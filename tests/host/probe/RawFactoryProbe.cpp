@@ -9,6 +9,7 @@
 // usage: tessarine_raw_factory_probe <module file> [--save-reference <folder> | --compare-reference <folder>]
 
 #include "tests/host/probe/ProbeReport.h"
+#include "tests/host/probe/QueryInterface.h"
 
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ibstream.h>
@@ -34,6 +35,7 @@
 #endif
 
 using namespace Steinberg;
+using tessarine::host::queryFrom;
 
 // The compatibility interface, as the module implements it. Declared outside the anonymous
 // namespace: with no implementation in this program, the compiler would otherwise treat calls
@@ -78,15 +80,6 @@ std::string narrow (const Vst::TChar* text)
     for (; *text != 0; ++text)
         result += *text < 128 ? (char) *text : '?';
     return result;
-}
-
-template <typename Interface>
-Interface* queryFrom (FUnknown* object, const TUID iid)
-{
-    void* result = nullptr;
-    if (object == nullptr || object->queryInterface (iid, &result) != kResultOk)
-        return nullptr;
-    return static_cast<Interface*> (result);
 }
 
 // The 16 bytes of a class ID as this platform's SDK lays them out.

@@ -14,6 +14,7 @@
 // listener list for that parameter. The README states these figures; this test fails when they
 // change, so that it stays true.
 #include "tests/host/RawModule.h"
+#include "tests/host/probe/QueryInterface.h"
 #include "tests/support/RealtimeCallCounter.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -38,6 +39,7 @@ namespace
 {
 using namespace Steinberg;
 using tessarine::host::RawModule;
+using tessarine::host::queryFrom;
 using tessarine::test::RealtimeCallCounter;
 
 // The framework's calls per call of its process, as counted here.
@@ -51,15 +53,6 @@ constexpr long kFrameworkLocksPerChangedParameter = 2;
 constexpr int32 kPreparedBlock = 512;
 constexpr int kWarmUpBlocks = 8;
 constexpr int kCountedBlocks = 32;
-
-template <typename Interface>
-Interface* queryFrom (FUnknown* object, const TUID iid)
-{
-    void* result = nullptr;
-    if (object == nullptr || object->queryInterface (iid, &result) != kResultOk)
-        return nullptr;
-    return static_cast<Interface*> (result);
-}
 
 // The host's side of a parameter change: one queue per parameter with room for a few points,
 // in fixed storage, so that the host itself neither allocates nor locks while the block runs.
