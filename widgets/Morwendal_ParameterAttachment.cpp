@@ -25,6 +25,7 @@ Morwendal_ParameterAttachment::Morwendal_ParameterAttachment (juce::AudioProcess
 {
     if (parameter == nullptr)
         return;
+    messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     parameter->addListener (this);
     startTimerHz (kUpdatesPerSecond);
 }
@@ -91,7 +92,10 @@ int Morwendal_ParameterAttachment::getNumSteps() const
 
 void Morwendal_ParameterAttachment::parameterValueChanged (int, float normalisedValue)
 {
-    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    // The framework's own message-thread check takes a lock, so it is asked only on the thread
+    // this attachment last saw as the message thread; every other thread just raises the flag.
+    if (juce::Thread::getCurrentThreadId() == messageThread.load (std::memory_order_relaxed)
+        && juce::MessageManager::getInstance()->isThisTheMessageThread())
         notify (normalisedValue);
     else
         changedElsewhere.store (true, std::memory_order_release);
@@ -99,6 +103,9 @@ void Morwendal_ParameterAttachment::parameterValueChanged (int, float normalised
 
 void Morwendal_ParameterAttachment::timerCallback()
 {
+    // A host may hand the message thread over to its own UI thread while the editor is open.
+    messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+
     // The value the parameter has now, never an older one seen by the other thread: a change
     // made here in between has been passed on already, and passing it on again changes nothing.
     if (changedElsewhere.exchange (false, std::memory_order_acquire))

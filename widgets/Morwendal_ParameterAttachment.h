@@ -58,6 +58,8 @@ private:
     juce::RangedAudioParameter* parameter = nullptr;
     Morwendal_ParameterListener* listener = nullptr;
     std::atomic<bool> changedElsewhere { false };
+    // The message thread as the constructor and the timer last saw it.
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE (Morwendal_ParameterAttachment)
     JUCE_DECLARE_NON_MOVEABLE (Morwendal_ParameterAttachment)

@@ -2,12 +2,17 @@
 // thread while the audio work runs (tests/support/RealtimeCallCounter).
 #include "engine/ParameterIds.h"
 #include "tests/engine/ProcessorHarness.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/RealtimeCallCounter.h"
+#include "widgets/Morwendal_ParameterAttachment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -100,4 +105,74 @@ INSTANTIATE_TEST_SUITE_P (Realtime,
                           ::testing::Values (Case { 2, 2, 1 }, Case { 2, 2, 64 }, Case { 2, 2, preparedBlock },
                                              Case { 2, 2, 2 * preparedBlock }, Case { 1, 2, 64 }, Case { 1, 1, 64 },
                                              Case { 1, 2, 2 * preparedBlock }, Case { 1, 1, 2 * preparedBlock }));
+struct CallCounts
+{
+    long allocations = 0;
+    long frees = 0;
+    long mutexLocks = 0;
+
+    bool operator== (const CallCounts& other) const
+    {
+        return allocations == other.allocations && frees == other.frees && mutexLocks == other.mutexLocks;
+    }
+};
+
+std::ostream& operator<< (std::ostream& os, const CallCounts& counts)
+{
+    return os << counts.allocations << " allocations, " << counts.frees << " frees, " << counts.mutexLocks << " locks";
+}
+
+// The calls made on a thread of its own, as a host's audio thread automating, while every
+// parameter is set to value.
+CallCounts callsOfAutomationThread (juce::AudioProcessor& processor, float value)
+{
+    CallCounts counts;
+    std::thread audio ([&] {
+        RealtimeCallCounter counter;
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (value);
+        counts = { counter.allocations(), counter.frees(), counter.mutexLocks() };
+    });
+    audio.join();
+    return counts;
+}
+
+struct LastValue : morwendal::Morwendal_ParameterListener
+{
+    void parameterChanged (juce::RangedAudioParameter*, float newValue) override { value = newValue; }
+    float value = -1.0f;
+};
+
+// An open editor binds every parameter to widgets. A change made on the audio thread must cost
+// that thread nothing more than it does with no editor: the widgets are told on the message
+// thread, where they then show the new value.
+TEST (AutomationRealtimeCalls, AreTheSameWithWidgetsBoundToEveryParameter)
+{
+    ProcessorHarness harness (2, 2);
+    auto& processor = harness.processor();
+    const auto withoutWidgets = callsOfAutomationThread (processor, 0.25f);
+
+    constexpr auto count = static_cast<size_t> (morwendal::parameterCount);
+    std::array<LastValue, count> listeners;
+    std::vector<std::unique_ptr<morwendal::Morwendal_ParameterAttachment>> attachments;
+    for (size_t i = 0; i < count; ++i)
+    {
+        attachments.push_back (std::make_unique<morwendal::Morwendal_ParameterAttachment> (
+            processor.getValueTreeState(), *morwendal::kParameterIds[i]));
+        attachments.back()->setListener (&listeners[i]);
+    }
+
+    EXPECT_EQ (callsOfAutomationThread (processor, 0.75f), withoutWidgets);
+
+    EXPECT_TRUE (waitUntil (
+        [&] {
+            for (size_t i = 0; i < count; ++i)
+                if (listeners[i].value != attachments[i]->getParameter()->convertFrom0to1 (0.75f))
+                    return false;
+            return true;
+        },
+        "every widget to be told of the automated value"));
+    for (auto& attachment : attachments)
+        attachment->setListener (nullptr);
+}
 } // namespace
