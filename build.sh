@@ -27,7 +27,7 @@ mode=${1:-install}
 jobs=${TESSARINE_JOBS:-$(nproc)}
 
 build_packages=(g++ cmake ninja-build pkg-config juce-modules-source juce-tools fonts-cantarell)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-apps clang-14 libclang-rt-14-dev wine64)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-apps libxcomposite-dev clang-14 libclang-rt-14-dev wine64)
 sanitizer_packages=(libasan8 libubsan1 libtsan2)
 windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev dpkg-dev)
 
