@@ -105,33 +105,16 @@ INSTANTIATE_TEST_SUITE_P (Realtime,
                           ::testing::Values (Case { 2, 2, 1 }, Case { 2, 2, 64 }, Case { 2, 2, preparedBlock },
                                              Case { 2, 2, 2 * preparedBlock }, Case { 1, 2, 64 }, Case { 1, 1, 64 },
                                              Case { 1, 2, 2 * preparedBlock }, Case { 1, 1, 2 * preparedBlock }));
-struct CallCounts
-{
-    long allocations = 0;
-    long frees = 0;
-    long mutexLocks = 0;
-
-    bool operator== (const CallCounts& other) const
-    {
-        return allocations == other.allocations && frees == other.frees && mutexLocks == other.mutexLocks;
-    }
-};
-
-std::ostream& operator<< (std::ostream& os, const CallCounts& counts)
-{
-    return os << counts.allocations << " allocations, " << counts.frees << " frees, " << counts.mutexLocks << " locks";
-}
-
 // The calls made on a thread of its own, as a host's audio thread automating, while every
 // parameter is set to value.
-CallCounts callsOfAutomationThread (juce::AudioProcessor& processor, float value)
+RealtimeCalls callsOfAutomationThread (juce::AudioProcessor& processor, float value)
 {
-    CallCounts counts;
+    RealtimeCalls counts;
     std::thread audio ([&] {
         RealtimeCallCounter counter;
         for (auto* parameter : processor.getParameters())
             parameter->setValueNotifyingHost (value);
-        counts = { counter.allocations(), counter.frees(), counter.mutexLocks() };
+        counts = counter.calls();
     });
     audio.join();
     return counts;

@@ -41,6 +41,7 @@ using namespace Steinberg;
 using tessarine::host::RawModule;
 using tessarine::host::queryFrom;
 using tessarine::test::RealtimeCallCounter;
+using tessarine::test::RealtimeCalls;
 
 // The framework's calls per call of its process, as counted here.
 constexpr long kFrameworkAllocationsPerBlock = 1;
@@ -220,11 +221,8 @@ private:
     Vst::IConnectionPoint* controllerPoint = nullptr;
 };
 
-struct Counts
+struct Counts : RealtimeCalls
 {
-    long allocations = 0;
-    long frees = 0;
-    long mutexLocks = 0;
     bool everyBlockProcessed = true;
 };
 
@@ -311,9 +309,7 @@ TEST_P (ModuleProcessCalls, AllocateFreeAndLockOnlyAsTheFrameworkDoesPerBlock)
                 const auto result = instance.processor->process (data);
                 if (blockIndex < kWarmUpBlocks)
                     continue;
-                counts.allocations += counter.allocations();
-                counts.frees += counter.frees();
-                counts.mutexLocks += counter.mutexLocks();
+                counts += counter.calls();
                 counts.everyBlockProcessed = counts.everyBlockProcessed && result == kResultTrue;
             }
         });
